@@ -1,0 +1,61 @@
+#pragma once
+// A small SWF writer for fixture movies: every test movie is made in code, so
+// each fixture shows exactly the bytes that matter.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class SwfCompression { None, Zlib, Lzma };
+
+struct SwfTag {
+  std::uint16_t code = 0;
+  Bytes body;
+  bool forceLongHeader = false;  // write a long tag header even for short bodies
+};
+
+struct SwfMovie {
+  std::uint8_t version = 6;
+  // Stage rectangle in twips; Nbits is chosen as the smallest that holds all four.
+  std::int32_t xMin = 0, xMax = 550 * 20, yMin = 0, yMax = 400 * 20;
+  std::uint16_t frameRate88 = 12 << 8;  // frames a second, 8.8 fixed point
+  std::uint16_t frameCount = 1;
+  std::vector<SwfTag> tags;   // written in order; an End tag is appended unless endTag is false
+  bool endTag = true;
+  SwfCompression compression = SwfCompression::None;
+  // When set, the header's file-length field holds this instead of the true length.
+  bool overrideFileLength = false;
+  std::uint32_t fileLength = 0;
+};
+
+// A movie of w x h pixels with `frames` frames (one ShowFrame tag each) at `rate` frames a second.
+SwfMovie MakeSimpleMovie(int widthPx, int heightPx, int frames = 1, int rate = 12,
+                         SwfCompression compression = SwfCompression::None);
+
+// The whole file: signature, version, length, then the (compressed) body.
+Bytes WriteSwf(const SwfMovie& movie);
+
+// The RECT record alone, bit-packed, with the smallest Nbits (or `nbits` when >= 0).
+Bytes WriteRect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax, int nbits = -1);
+
+// Tag helpers for the timeline.
+namespace swftag {
+constexpr std::uint16_t End = 0, ShowFrame = 1, SetBackgroundColor = 9, DoAction = 12, FrameLabel = 43;
+SwfTag ShowFrameTag();
+SwfTag FrameLabelTag(const std::string& label);
+SwfTag SetBackgroundColorTag(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+// DoAction with the given action records (each an action code with optional payload); ends with ActionEnd.
+struct Action {
+  std::uint8_t code;
+  Bytes payload;
+};
+SwfTag DoActionTag(const std::vector<Action>& actions);
+constexpr std::uint8_t ActionNextFrame = 0x04, ActionPrevFrame = 0x05, ActionPlay = 0x06, ActionStop = 0x07,
+                       ActionGotoFrame = 0x81, ActionGoToLabel = 0x8C;
+Action GotoFrame(std::uint16_t frame);
+Action GoToLabel(const std::string& label);
+}  // namespace swftag
+
+// Writes bytes to a host file, creating folders; throws std::runtime_error on failure.
+void WriteFileBytes(const std::string& hostPath, const Bytes& bytes);
