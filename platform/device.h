@@ -1,0 +1,424 @@
+#pragma once
+// The device that stands in for the handheld platform: one core holding the
+// window tree, focus and activation, the message queue and timers, menus, the
+// common controls' state, the shell's services and the system services. Time
+// and input are injected (see Clock and InputSource), so the same core runs
+// headless in tests and tavlo-sim and live in `tavlo`.
+#include <any>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/control/dispatch.h"
+#include "platform/files/file_system.h"
+#include "platform/messages.h"
+#include "platform/types.h"
+
+class Device;
+class Registry;
+
+using WndProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// Supplies input when the message queue is empty and no timer is due. Next
+// acts on the device (posts messages, moves the clock, answers dialogs) and
+// returns false when no more input will ever come.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual bool Next(Device& device) = 0;
+};
+
+// lParam of WM_CREATE points at one of these.
+struct CreateStruct {
+  std::string className;
+  WString text;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  Rect rect;  // relative to the parent's client area; screen coordinates for top-level windows
+  HWND parent = 0;
+  UINT id = 0;
+};
+
+struct Window {
+  HWND hwnd = 0;
+  HWND parent = 0;       // 0 for top-level windows
+  HWND owner = 0;        // owner of a top-level window (dialogs)
+  int process = 0;       // 0: this program; other values: other programs
+  std::string className;
+  WString text;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  Rect rect;             // relative to the parent's client area (screen for top-level)
+  UINT id = 0;
+  std::vector<HWND> children;  // z-order, topmost first
+  WndProc proc;
+  std::any state;        // a common control's own state
+  HMENU systemMenu = 0;
+};
+
+struct MenuItem {
+  WString text;
+  UINT id = 0;
+  bool separator = false;
+  HMENU popup = 0;
+  bool checked = false;
+  bool radio = false;
+};
+
+// The shell's menu bar (command bar) with its two soft keys and tool buttons.
+struct SoftKey {
+  WString text;
+  UINT command = 0;
+  HMENU popup = 0;  // the pop-up a drop-down soft key opens
+};
+struct ToolButton {
+  UINT command = 0;  // 0 for a separator
+  std::uint8_t state = TBSTATE_ENABLED;
+  int image = -1;
+};
+struct MenuBarState {
+  HWND owner = 0;
+  std::vector<SoftKey> softKeys;
+  std::vector<ToolButton> buttons;
+  int imageWidth = 0, imageHeight = 0;
+  std::optional<std::pair<WPARAM, LPARAM>> lastOverride;
+};
+
+struct TrackBarState {
+  int min = 0, max = 100, pos = 0;
+};
+struct ComboState {
+  std::vector<WString> items;
+  int selection = -1;
+};
+
+struct HotKey {
+  HWND hwnd = 0;
+  int id = 0;
+  UINT modifiers = 0;
+  UINT vk = 0;
+};
+
+struct OpenFileRequest {
+  HWND owner = 0;
+  std::vector<std::pair<WString, WString>> filters;  // (description, pattern)
+  int filterIndex = 1;
+  std::size_t maxFile = 0;  // result buffer size in characters
+  WString title;
+  WString defaultExt;
+};
+
+struct PowerRequirement {
+  HANDLE handle = 0;
+  WString device;
+  int state = 0;
+  std::uint32_t flags = 0;
+};
+
+struct LaunchedProgram {
+  WString program;
+  WString commandLine;
+};
+
+// What the device shows modally: a dialog, a message box or the open-file dialog.
+enum class ModalKind { Dialog, MessageBox, FileDialog, PopupMenu };
+struct ModalEntry {
+  ModalKind kind;
+  HWND hwnd = 0;     // dialog / message box window; for a pop-up menu, its owner
+  HMENU menu = 0;    // the pop-up menu being tracked
+  bool ended = false;
+  LRESULT result = 0;
+  std::optional<WString> fileChoice;  // answer of the open-file dialog
+  UINT menuChoice = 0;                // command chosen in a pop-up menu (0: none)
+};
+
+struct ScreenConfig {
+  int width = 240, height = 320, menuBarHeight = 26, dpi = 96;  // dpi -1: cannot be queried
+};
+
+class Device {
+ public:
+  Device(Clock& clock, FileSystem& files, Registry& registry, ScreenConfig screen = {});
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  Clock& GetClock() { return clock_; }
+  FileSystem& Files() { return files_; }
+  Registry& GetRegistry() { return registry_; }
+  void SetInputSource(InputSource* input) { input_ = input; }
+
+  // ---- Windows -------------------------------------------------------------
+  // Creates a window and sends it WM_CREATE; a result of -1 destroys it again
+  // and the call returns 0. Built-in classes (see controls) need no proc.
+  HWND CreateWindowEx(const CreateStruct& cs, WndProc proc = {});
+  // Sends WM_DESTROY to the window, then to its children, and forgets them.
+  bool DestroyWindow(HWND hwnd);
+  bool IsWindow(HWND hwnd) const;
+  Window* Find(HWND hwnd);
+  const Window* Find(HWND hwnd) const;
+  HWND GetParent(HWND hwnd) const;
+  HWND GetTopLevel(HWND hwnd) const;
+  HWND GetDlgItem(HWND parent, UINT id) const;
+  // Screen rectangle of a window; client rectangle (0, 0, width, height).
+  Rect GetWindowRect(HWND hwnd) const;
+  Rect GetClientRect(HWND hwnd) const;
+  // Moves a window (x, y relative to its parent's client area); sends WM_SIZE when the size changes.
+  bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint = true);
+  bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+  bool ShowWindow(HWND hwnd, int cmd);
+  bool IsWindowVisible(HWND hwnd) const;  // the window and all its ancestors visible
+  bool EnableWindow(HWND hwnd, bool enable);
+  bool IsWindowEnabled(HWND hwnd) const;
+  HWND SetFocus(HWND hwnd);
+  HWND GetFocus() const { return focus_; }
+  bool SetForegroundWindow(HWND hwnd);
+  HWND GetForegroundWindow() const { return foreground_; }
+  // A top-level window that belongs to another program (for "another program is in front").
+  HWND CreateOtherProgramWindow();
+  WndProc SetWindowProc(HWND hwnd, WndProc proc);  // returns the previous proc (subclassing)
+  bool SetWindowText(HWND hwnd, const WString& text);
+  WString GetWindowText(HWND hwnd) const;
+  // Top-level windows of this program, in creation order.
+  std::vector<HWND> TopLevelWindows() const;
+
+  // ---- Messages, timers, pumps ----------------------------------------------
+  LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  void PostQuitMessage(int exitCode);
+  // Next message: queued messages first, then due timers, then the clock moves
+  // toward a pending advance, then the input source is asked. False on the
+  // quit message (exit code in quitCode()) or when input has ended.
+  bool GetMessage(Msg& msg);
+  LRESULT DispatchMessage(const Msg& msg);
+  int QuitCode() const { return quitCode_; }
+  bool InputEnded() const { return inputEnded_; }
+  bool QuitPending() const { return quitPending_; }
+  // Timers fire from the clock: a period-ms timer fires once per period.
+  UINT SetTimer(HWND hwnd, UINT id, UINT periodMs);
+  bool KillTimer(HWND hwnd, UINT id);
+  // Lets the clock run forward by ms; the pump fires due timers in order on the way.
+  void AdvanceBy(std::uint64_t ms);
+  std::optional<std::uint64_t> NextTimerDue() const;
+  void Sleep(std::uint64_t ms) { clock_.Sleep(ms); }
+
+  // Modal loops: the device keeps the stack of what is shown modally. RunModal
+  // pumps until EndModal is called for that entry (or the quit message / end of
+  // input arrives, giving -1) and returns the result.
+  LRESULT RunModal(ModalKind kind, HWND hwnd, HMENU menu = 0);
+  void EndModal(HWND hwnd, LRESULT result);
+  const std::vector<std::shared_ptr<ModalEntry>>& ModalStack() const { return modal_; }
+  ModalEntry* TopModal();
+
+  // ---- Menus ----------------------------------------------------------------
+  HMENU CreateMenu();
+  bool DestroyMenu(HMENU menu);  // and its pop-ups
+  bool AppendMenu(HMENU menu, const MenuItem& item);
+  std::vector<MenuItem>* MenuItems(HMENU menu);
+  HMENU GetSubMenu(HMENU menu, int pos);
+  // By command (searching pop-ups too) or by position; returns the previous state or -1.
+  int CheckMenuItem(HMENU menu, UINT idOrPos, UINT flags);
+  bool CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+  // Opens a pop-up at (x, y) with `owner` receiving WM_INITMENUPOPUP and the chosen
+  // command (WM_COMMAND); runs until a choice or a close. Returns the command or 0.
+  UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
+  // Answers the pop-up menu in front: choose command id (0 closes it without a choice).
+  bool ChoosePopupCommand(UINT command);
+  HMENU GetSystemMenu(HWND hwnd);
+
+  // ---- Common controls (state for messages, painters and tavlo-sim) ----------
+  MenuBarState* MenuBar(HWND hwnd);
+  TrackBarState* TrackBar(HWND hwnd);
+  ComboState* Combo(HWND hwnd);
+  // Creates the shell's menu bar window for `owner` (a child of it, hidden unless WS_VISIBLE).
+  HWND CreateMenuBar(HWND owner, std::uint32_t style, UINT id);
+  // Presses a soft key (0 left, 1 right): a command key sends WM_COMMAND to the
+  // owner; a drop-down key opens its pop-up with the owner.
+  bool PressSoftKey(HWND menuBar, int index);
+  // Clicks a tool button: WM_COMMAND to the owner.
+  bool ClickToolButton(HWND menuBar, UINT command);
+  // Moves a track bar's thumb as a user drag does: sets the position and sends
+  // WM_HSCROLL (SB_THUMBTRACK) to its parent.
+  bool DragTrackBar(HWND trackBar, int pos);
+  // Clicks a push button: WM_COMMAND (BN_CLICKED) to its parent.
+  bool ClickButton(HWND button);
+
+  // ---- System metrics, keys, hot keys ----------------------------------------
+  int GetSystemMetrics(int index) const;
+  int LogPixelsY() const { return screen_.dpi; }
+  const ScreenConfig& Screen() const { return screen_; }
+  void SetScreen(const ScreenConfig& screen) { screen_ = screen; }
+  bool RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT vk);
+  bool UnregisterHotKey(HWND hwnd, int id);
+  const std::map<int, HotKey>& HotKeys() const { return hotKeys_; }
+  // A hardware key press or release: posts WM_HOTKEY when the key is registered
+  // (a release only with MOD_KEYUP). False when no hot key takes it.
+  bool PressHotKey(UINT vk, bool release);
+  bool IsKeyDown(UINT vk) const;
+  void SetKeyDown(UINT vk, bool down);
+  // Injected key events (keybd_event).
+  void KeyEvent(UINT vk, UINT scan, std::uint32_t flags);
+  int InjectedKeyUps(UINT vk) const;
+
+  // ---- Shell ----------------------------------------------------------------
+  bool SHFullScreen(HWND hwnd, std::uint32_t flags);
+  std::optional<std::uint32_t> LastFullScreenFlags() const { return lastFullScreen_; }
+  bool TaskBarVisible() const { return taskBarVisible_; }
+  bool SipButtonVisible() const { return sipButtonVisible_; }
+  bool SetAppKeyWindow(UINT vk, HWND hwnd);
+  HWND AppKeyWindow(UINT vk) const;
+  // The next SHRecognizeGesture answers true (a tap-and-hold) when set.
+  void SetPendingTapAndHold(bool taphold) { pendingTapAndHold_ = taphold; }
+  bool SHRecognizeGesture(HWND hwnd, Point pt);
+
+  // ---- Message box and the open-file dialog (modal) ---------------------------
+  int MessageBox(HWND owner, const WString& text, const WString& caption, UINT type);
+  struct ShownMessage {
+    WString caption, text;
+  };
+  const std::vector<ShownMessage>& Messages() const { return messages_; }
+  // Returns the chosen path, or nullopt when the user cancels.
+  std::optional<WString> GetOpenFileName(const OpenFileRequest& request);
+  const std::optional<OpenFileRequest>& LastFileRequest() const { return lastFileRequest_; }
+  // Answers the open-file dialog in front; false when none is up.
+  bool AnswerFileDialog(std::optional<WString> choice);
+
+  // ---- Services -----------------------------------------------------------------
+  HANDLE SetPowerRequirement(const WString& device, int state, std::uint32_t deviceFlags);
+  bool ReleasePowerRequirement(HANDLE handle);
+  bool SetSystemPowerState(std::uint32_t stateFlags);
+  void SetPowerRefuse(bool refuse) { powerRefuse_ = refuse; }
+  const std::vector<PowerRequirement>& PowerHeld() const { return powerHeld_; }
+  int PowerRequests() const { return powerRequests_; }
+  int PowerReleases() const { return powerReleases_; }
+  int PowerSystemOn() const { return powerSystemOn_; }
+
+  // Display settings on a 192-byte device-mode record (test flag: query only).
+  std::int32_t ChangeDisplaySettingsEx(std::array<std::uint8_t, kDevModeSize>& devMode, std::uint32_t flags);
+  std::uint32_t DisplayOrientation() const { return orientation_; }
+  // Turns the display as if another program asked (swaps the screen across portrait/landscape).
+  void SetDisplayOrientation(std::uint32_t orientation);
+
+  std::uint32_t WaveOutVolume() const { return waveVolume_; }
+  void SetWaveOutVolume(std::uint32_t v) { waveVolume_ = v; }
+  bool WaveOutGetVolume(std::uint32_t deviceId, std::uint32_t* volume) const;
+  bool WaveOutSetVolume(std::uint32_t deviceId, std::uint32_t volume);
+
+  // Starting programs: system programs the device knows always start; others
+  // are looked up as device files relative to the current directory.
+  bool CreateProcess(const WString& program, const WString& commandLine);
+  const std::vector<LaunchedProgram>& Launched() const { return launched_; }
+  void AddSystemProgram(const WString& name) { systemPrograms_.push_back(name); }
+  // A launcher for real host processes (the live device); null in simulation.
+  std::function<bool(const std::string& hostProgram, const std::string& argument)> hostLauncher;
+  WString CurrentDirectory() const { return cwd_; }
+  void SetCurrentDirectory(const WString& dir) { cwd_ = dir; }
+
+  bool SocketsStartup() const { return !socketsFail_; }
+  void SetSocketsFail(bool fail) { socketsFail_ = fail; }
+
+  WString ModulePath() const { return modulePath_; }
+  void SetModulePath(const WString& path) { modulePath_ = path; }
+
+  // Standard output of the program (captured; the live device also echoes it).
+  void WriteStdout(std::string_view text);
+  const std::string& StdoutText() const { return stdout_; }
+  bool echoStdout = false;
+
+  // The control container: creates a control by class id from a table of factories.
+  void RegisterControl(const WString& classId, ControlFactory factory);
+  // Creates a control host window; 0 when no factory is registered or it fails.
+  HWND CreateControl(const WString& classId, const WString& text, std::uint32_t style, const Rect& rect, HWND parent,
+                     UINT id);
+  DispatchControl* ControlOf(HWND hwnd);
+
+ // The default handling of a message (texts, close).
+  LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+ private:
+  struct Timer {
+    HWND hwnd;
+    UINT id;
+    UINT period;
+    std::uint64_t due;
+    std::uint64_t seq;
+  };
+  WndProc BuiltinProc(const std::string& className);
+  void SendSizeToTopLevels();
+
+  Clock& clock_;
+  FileSystem& files_;
+  Registry& registry_;
+  ScreenConfig screen_;
+  InputSource* input_ = nullptr;
+
+  HWND nextHwnd_ = 0x100;
+  std::map<HWND, Window> windows_;
+  std::vector<HWND> topLevel_;
+  HWND focus_ = 0;
+  HWND foreground_ = 0;
+
+  std::deque<Msg> queue_;
+  bool quitPending_ = false;
+  int quitCode_ = 0;
+  bool inputEnded_ = false;
+  std::vector<Timer> timers_;
+  std::uint64_t timerSeq_ = 0;
+  std::optional<std::uint64_t> advanceTarget_;
+  std::vector<std::shared_ptr<ModalEntry>> modal_;
+
+  HMENU nextMenu_ = 0x10;
+  std::map<HMENU, std::vector<MenuItem>> menus_;
+
+  std::map<int, HotKey> hotKeys_;
+  std::map<UINT, bool> keysDown_;
+  std::map<UINT, int> keyUps_;
+  std::optional<std::uint32_t> lastFullScreen_;
+  bool taskBarVisible_ = true;
+  bool sipButtonVisible_ = true;
+  std::map<UINT, HWND> appKeys_;
+  bool pendingTapAndHold_ = false;
+
+  std::vector<ShownMessage> messages_;
+  std::optional<OpenFileRequest> lastFileRequest_;
+  std::optional<WString> fileAnswer_;
+
+  bool powerRefuse_ = false;
+  HANDLE nextPowerHandle_ = 0x1000;
+  std::vector<PowerRequirement> powerHeld_;
+  int powerRequests_ = 0, powerReleases_ = 0, powerSystemOn_ = 0;
+  std::uint32_t orientation_ = DMDO_0;
+  std::uint32_t waveVolume_ = 0xFFFFFFFFu;
+  std::vector<LaunchedProgram> launched_;
+  std::vector<WString> systemPrograms_;
+  WString cwd_ = u"\\";
+  bool socketsFail_ = false;
+  WString modulePath_ = u"\\Program Files\\Tavlo\\tavlo.exe";
+  std::string stdout_;
+
+  std::map<WString, ControlFactory> factories_;
+  struct HostedControl;
+  std::map<HWND, std::shared_ptr<HostedControl>> controls_;
+};
+
+// Class names of the built-in windows.
+namespace wndclass {
+inline constexpr char Static[] = "STATIC";
+inline constexpr char Edit[] = "EDIT";
+inline constexpr char Button[] = "BUTTON";
+inline constexpr char ComboBox[] = "COMBOBOX";
+inline constexpr char TrackBar[] = "msctls_trackbar32";
+inline constexpr char MenuBar[] = "menu_worker";
+inline constexpr char Dialog[] = "Dialog";
+inline constexpr char MessageBox[] = "MessageBox";
+inline constexpr char FileDialog[] = "OpenFileDialog";
+inline constexpr char ControlHost[] = "ControlHost";
+inline constexpr char OtherProgram[] = "OtherProgram";
+}  // namespace wndclass

@@ -1,0 +1,305 @@
+// The common controls and menus: static text, edit, push button, drop-down
+// list, track bar, the shell's menu bar with soft keys and tool buttons.
+#include <algorithm>
+
+#include "platform/device.h"
+
+namespace {
+template <class T>
+T* StateOf(Window* w) {
+  if (!w) return nullptr;
+  if (!w->state.has_value()) w->state = T{};
+  return std::any_cast<T>(&w->state);
+}
+}  // namespace
+
+MenuBarState* Device::MenuBar(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return (w && w->className == wndclass::MenuBar) ? StateOf<MenuBarState>(w) : nullptr;
+}
+TrackBarState* Device::TrackBar(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return (w && w->className == wndclass::TrackBar) ? StateOf<TrackBarState>(w) : nullptr;
+}
+ComboState* Device::Combo(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return (w && w->className == wndclass::ComboBox) ? StateOf<ComboState>(w) : nullptr;
+}
+
+WndProc Device::BuiltinProc(const std::string& className) {
+  if (className == wndclass::TrackBar) {
+    return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      TrackBarState* t = TrackBar(h);
+      if (!t) return 0;
+      switch (msg) {
+        case TBM_GETPOS: return t->pos;
+        case TBM_GETRANGEMIN: return t->min;
+        case TBM_GETRANGEMAX: return t->max;
+        case TBM_SETPOS: t->pos = std::clamp(static_cast<int>(lp), t->min, std::max(t->min, t->max)); return 0;
+        case TBM_SETRANGE:
+          t->min = static_cast<int>(LoWord(static_cast<std::uint64_t>(lp)));
+          t->max = static_cast<int>(HiWord(static_cast<std::uint64_t>(lp)));
+          t->pos = std::clamp(t->pos, t->min, std::max(t->min, t->max));
+          return 0;
+        case TBM_SETRANGEMIN: t->min = static_cast<int>(lp); return 0;
+        case TBM_SETRANGEMAX: t->max = static_cast<int>(lp); return 0;
+        default: return DefWindowProc(h, msg, wp, lp);
+      }
+    };
+  }
+  if (className == wndclass::ComboBox) {
+    return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      ComboState* c = Combo(h);
+      if (!c) return 0;
+      const int count = static_cast<int>(c->items.size());
+      switch (msg) {
+        case CB_ADDSTRING:
+          c->items.push_back(lp ? *reinterpret_cast<const WString*>(lp) : WString{});
+          return count;
+        case CB_GETCOUNT: return count;
+        case CB_GETCURSEL: return c->selection;
+        case CB_SETCURSEL: {
+          const auto index = static_cast<std::int64_t>(static_cast<std::int32_t>(wp));
+          c->selection = (index >= 0 && index < count) ? static_cast<int>(index) : -1;
+          return c->selection >= 0 ? c->selection : CB_ERR;
+        }
+        case CB_GETLBTEXT: {
+          const auto index = static_cast<std::int64_t>(static_cast<std::int32_t>(wp));
+          if (index < 0 || index >= count || !lp) return CB_ERR;
+          *reinterpret_cast<WString*>(lp) = c->items[static_cast<std::size_t>(index)];
+          return static_cast<LRESULT>(c->items[static_cast<std::size_t>(index)].size());
+        }
+        case CB_RESETCONTENT: c->items.clear(); c->selection = -1; return 0;
+        default: return DefWindowProc(h, msg, wp, lp);
+      }
+    };
+  }
+  if (className == wndclass::Button) {
+    return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (msg == BM_CLICK) {
+        ClickButton(h);
+        return 0;
+      }
+      return DefWindowProc(h, msg, wp, lp);
+    };
+  }
+  if (className == wndclass::MenuBar) {
+    return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      MenuBarState* m = MenuBar(h);
+      if (!m) return 0;
+      auto find = [m](UINT command) -> ToolButton* {
+        auto it = std::find_if(m->buttons.begin(), m->buttons.end(),
+                               [command](const ToolButton& b) { return b.command == command && command != 0; });
+        return it == m->buttons.end() ? nullptr : &*it;
+      };
+      switch (msg) {
+        case TB_HIDEBUTTON: {
+          ToolButton* b = find(static_cast<UINT>(wp));
+          if (!b) return 0;
+          if (LoWord(static_cast<std::uint64_t>(lp))) {
+            b->state |= TBSTATE_HIDDEN;
+          } else {
+            b->state &= static_cast<std::uint8_t>(~TBSTATE_HIDDEN);
+          }
+          return 1;
+        }
+        case TB_ISBUTTONHIDDEN: {
+          ToolButton* b = find(static_cast<UINT>(wp));
+          return b && (b->state & TBSTATE_HIDDEN) ? 1 : 0;
+        }
+        case TB_GETBUTTONINFO:
+        case TB_SETBUTTONINFO: {
+          ToolButton* b = find(static_cast<UINT>(wp));
+          auto* info = reinterpret_cast<TBBUTTONINFO*>(lp);
+          if (!b || !info || info->cbSize != sizeof(TBBUTTONINFO)) return -1;
+          if (info->dwMask & TBIF_STATE) {
+            if (msg == TB_GETBUTTONINFO) {
+              info->fsState = b->state;
+            } else {
+              b->state = info->fsState;
+            }
+          }
+          info->idCommand = static_cast<std::int32_t>(b->command);
+          return msg == TB_GETBUTTONINFO ? static_cast<LRESULT>(std::find_if(m->buttons.begin(), m->buttons.end(), [b](const ToolButton& x) { return &x == b; }) - m->buttons.begin())
+                                         : 1;
+        }
+        case SHCMBM_OVERRIDEKEY:
+          m->lastOverride = std::make_pair(wp, lp);
+          return 1;
+        default:
+          return DefWindowProc(h, msg, wp, lp);
+      }
+    };
+  }
+  return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); };
+}
+
+HWND Device::CreateMenuBar(HWND owner, std::uint32_t style, UINT id) {
+  CreateStruct cs;
+  cs.className = wndclass::MenuBar;
+  cs.style = style | WS_CHILD;
+  cs.parent = owner;
+  cs.id = id;
+  const int h = screen_.menuBarHeight;
+  cs.rect = {0, 0, screen_.width, h};
+  const HWND bar = CreateWindowEx(cs);
+  if (MenuBarState* m = MenuBar(bar)) m->owner = owner;
+  return bar;
+}
+
+bool Device::PressSoftKey(HWND menuBar, int index) {
+  MenuBarState* m = MenuBar(menuBar);
+  if (!m || index < 0 || index >= static_cast<int>(m->softKeys.size())) return false;
+  const SoftKey key = m->softKeys[static_cast<std::size_t>(index)];
+  if (key.popup) {
+    const Rect r = GetWindowRect(menuBar);
+    TrackPopupMenu(key.popup, 0, r.right, r.top, m->owner);
+  } else {
+    SendMessage(m->owner, WM_COMMAND, key.command, static_cast<LPARAM>(menuBar));
+  }
+  return true;
+}
+
+bool Device::ClickToolButton(HWND menuBar, UINT command) {
+  MenuBarState* m = MenuBar(menuBar);
+  if (!m) return false;
+  for (const ToolButton& b : m->buttons) {
+    if (b.command == command && command != 0) {
+      PostMessage(m->owner, WM_COMMAND, command, static_cast<LPARAM>(menuBar));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Device::DragTrackBar(HWND trackBar, int pos) {
+  TrackBarState* t = TrackBar(trackBar);
+  if (!t) return false;
+  t->pos = std::clamp(pos, t->min, std::max(t->min, t->max));
+  SendMessage(GetParent(trackBar), WM_HSCROLL, MakeLong(SB_THUMBTRACK, static_cast<std::uint32_t>(t->pos)),
+              static_cast<LPARAM>(trackBar));
+  return true;
+}
+
+bool Device::ClickButton(HWND button) {
+  const Window* w = Find(button);
+  if (!w || w->className != wndclass::Button) return false;
+  PostMessage(GetParent(button), WM_COMMAND, MakeLong(w->id, BN_CLICKED), static_cast<LPARAM>(button));
+  return true;
+}
+
+// ---- Menus -------------------------------------------------------------------
+
+HMENU Device::CreateMenu() {
+  const HMENU h = nextMenu_++;
+  menus_[h];
+  return h;
+}
+
+bool Device::DestroyMenu(HMENU menu) {
+  auto it = menus_.find(menu);
+  if (it == menus_.end()) return false;
+  const std::vector<MenuItem> items = it->second;
+  menus_.erase(it);
+  for (const MenuItem& item : items) {
+    if (item.popup) DestroyMenu(item.popup);
+  }
+  return true;
+}
+
+bool Device::AppendMenu(HMENU menu, const MenuItem& item) {
+  auto* items = MenuItems(menu);
+  if (!items) return false;
+  items->push_back(item);
+  return true;
+}
+
+std::vector<MenuItem>* Device::MenuItems(HMENU menu) {
+  auto it = menus_.find(menu);
+  return it == menus_.end() ? nullptr : &it->second;
+}
+
+HMENU Device::GetSubMenu(HMENU menu, int pos) {
+  auto* items = MenuItems(menu);
+  if (!items || pos < 0 || pos >= static_cast<int>(items->size())) return 0;
+  return (*items)[static_cast<std::size_t>(pos)].popup;
+}
+
+int Device::CheckMenuItem(HMENU menu, UINT idOrPos, UINT flags) {
+  auto* items = MenuItems(menu);
+  if (!items) return -1;
+  const bool check = (flags & MF_CHECKED) != 0;
+  if (flags & MF_BYPOSITION) {
+    if (idOrPos >= items->size()) return -1;
+    MenuItem& item = (*items)[idOrPos];
+    const int was = item.checked ? MF_CHECKED : MF_UNCHECKED;
+    item.checked = check;
+    item.radio = false;
+    return was;
+  }
+  for (MenuItem& item : *items) {
+    if (!item.separator && !item.popup && item.id == idOrPos) {
+      const int was = item.checked ? MF_CHECKED : MF_UNCHECKED;
+      item.checked = check;
+      item.radio = false;
+      return was;
+    }
+  }
+  for (const MenuItem& item : *items) {
+    if (item.popup) {
+      const int r = CheckMenuItem(item.popup, idOrPos, flags);
+      if (r != -1) return r;
+    }
+  }
+  return -1;
+}
+
+bool Device::CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {
+  auto* items = MenuItems(menu);
+  if (!items || first > last) return false;
+  if (flags & MF_BYPOSITION) {
+    if (last >= items->size() || check < first || check > last) return false;
+    for (UINT i = first; i <= last; ++i) {
+      (*items)[i].checked = i == check;
+      (*items)[i].radio = i == check;
+    }
+    return true;
+  }
+  bool found = false;
+  for (MenuItem& item : *items) {
+    if (!item.separator && item.id >= first && item.id <= last) {
+      item.checked = item.id == check;
+      item.radio = item.id == check;
+      found = true;
+    }
+  }
+  return found;
+}
+
+UINT Device::TrackPopupMenu(HMENU menu, UINT, int, int, HWND owner) {
+  if (!MenuItems(menu) || !IsWindow(owner)) return 0;
+  SendMessage(owner, WM_INITMENUPOPUP, menu, 0);
+  const LRESULT result = RunModal(ModalKind::PopupMenu, owner, menu);
+  const UINT choice = result > 0 ? static_cast<UINT>(result) : 0;
+  if (choice && IsWindow(owner)) SendMessage(owner, WM_COMMAND, choice, 0);
+  return choice;
+}
+
+bool Device::ChoosePopupCommand(UINT command) {
+  ModalEntry* top = TopModal();
+  if (!top || top->kind != ModalKind::PopupMenu) return false;
+  top->ended = true;
+  top->result = command;
+  return true;
+}
+
+HMENU Device::GetSystemMenu(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || !(w->style & WS_SYSMENU)) return 0;
+  if (!w->systemMenu) {
+    const HMENU m = CreateMenu();
+    AppendMenu(m, MenuItem{u"Close", SC_CLOSE});
+    Find(hwnd)->systemMenu = m;
+  }
+  return Find(hwnd)->systemMenu;
+}
