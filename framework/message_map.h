@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/messages.h"
 #include "platform/types.h"
 
@@ -72,12 +73,11 @@ MessageMapEntry Plain(UINT message) {
           }};
 }
 
-struct CreateStructTag;
 // int OnCreate(CreateStruct*)
 template <auto Fn>
 MessageMapEntry OnCreate() {
   return {WM_CREATE, 0, 0, [](CCmdTarget& t, WPARAM, LPARAM l) -> LRESULT {
-            return (Self<Fn>(t).*Fn)(reinterpret_cast<struct CreateStruct*>(l));
+            return (Self<Fn>(t).*Fn)(reinterpret_cast<CreateStruct*>(l));
           }};
 }
 // void OnSize(UINT type, int cx, int cy)

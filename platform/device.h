@@ -208,6 +208,9 @@ class Device {
   void AdvanceBy(std::uint64_t ms);
   std::optional<std::uint64_t> NextTimerDue() const;
   void Sleep(std::uint64_t ms) { clock_.Sleep(ms); }
+  // Work the pump does each time its queue runs dry, before it asks for input
+  // (for example, taking activation requests from a second start).
+  void AddIdlePoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
 
   // Modal loops: the device keeps the stack of what is shown modally. RunModal
   // pumps until EndModal is called for that entry (or the quit message / end of
@@ -373,6 +376,7 @@ class Device {
   std::uint64_t timerSeq_ = 0;
   std::optional<std::uint64_t> advanceTarget_;
   std::vector<std::shared_ptr<ModalEntry>> modal_;
+  std::vector<std::function<void()>> pollers_;
 
   HMENU nextMenu_ = 0x10;
   std::map<HMENU, std::vector<MenuItem>> menus_;

@@ -75,6 +75,11 @@ bool Device::GetMessage(Msg& msg) {
       continue;
     }
     advanceTarget_.reset();
+    if (!pollers_.empty()) {
+      const std::size_t queued = queue_.size();
+      for (const auto& poll : std::vector<std::function<void()>>(pollers_)) poll();
+      if (queue_.size() != queued || quitPending_) continue;
+    }
     if (inputEnded_ || !input_ || !input_->Next(*this)) {
       inputEnded_ = true;
       msg = {};

@@ -196,7 +196,7 @@ std::optional<Tree> Parse(std::string_view bytes) {
     const auto name = Unhex(fields[1]);
     if (!name || name->empty()) return std::nullopt;
     Key key{FromUtf8(*name), std::nullopt};
-    if (ToUtf8(key.name) != *name || SplitPath(key.name).size() == 0) return std::nullopt;
+    if (ToUtf8(key.name) != *name || SplitPath(key.name).empty()) return std::nullopt;
     if (hasValue) {
       const auto type = ParseType(fields[2]);
       auto value = Unhex(fields[3]);

@@ -1,10 +1,12 @@
 #pragma once
 // One running instance per module across real processes. The named object is
 // a lock file under the device root, ".instance-<hash>.lock", where <hash> is
-// the 64-bit FNV-1a of the UTF-8 module path in hex; it is held for the life
-// of the running instance. A local stream socket beside it (".sock"; under
-// /tmp when that path would not fit a socket address) carries a second start's
-// "activate" request to the running instance, which answers "ok".
+// the 64-bit FNV-1a of the UTF-8 module path in hex, write-locked for the life
+// of the running instance (an open-file-description lock: given up when its
+// descriptors close, also on a crash). A local stream socket beside it
+// (".sock"; under /tmp when that path would not fit a socket address) carries
+// a second start's "activate" request to the running instance, which answers
+// "ok".
 #include <optional>
 #include <string>
 
@@ -25,7 +27,7 @@ class InstanceServer {  // held by the running (first) instance
 
   // Accepts every connection waiting now, answers each "activate" with "ok"
   // and returns how many there were. Does not wait for new connections; a
-  // connected client's request is awaited for at most a quarter second.
+  // connected client's request is awaited for at most half a second.
   int PollActivations();
   // The listening socket (non-blocking), for a loop that wants to poll() it;
   // -1 when the socket could not be set up.

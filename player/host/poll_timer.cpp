@@ -1,0 +1,89 @@
+// The 50 ms poll: the control sends no events, so everything that follows the
+// movie's own progress, and the hand-off from a second start, happens here.
+#include <string>
+
+#include "framework/app.h"
+#include "player/host/player_view.h"
+#include "player/shell/main_frame.h"
+#include "player/shell/player_app.h"
+
+// True until the companion movie has been tried (or a hand-off file took its place).
+std::uint8_t g_bCompanionPending = 1;
+
+namespace {
+constexpr std::size_t kHandOffMaxBytes = 255;
+constexpr std::size_t kModulePathChars = 256;  // the module-path buffer, terminator included
+
+// The path in a hand-off record: 16-bit little-endian characters up to the first zero character.
+WString HandOffPath(const std::string& bytes) {
+  WString path;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto c = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    if (c == 0) break;
+    path += c;
+  }
+  return path;
+}
+}  // namespace
+
+// Reads and deletes the hand-off file. A file that cannot be deleted is taken
+// once and then ignored until its content changes, so it cannot restart the
+// movie on every tick.
+static std::optional<WString> TakeHandOff(Device& d, std::optional<std::string>& stuckRecord) {
+  FilePtr f = d.Files().Open(kHandOffPath, "rb");
+  if (!f) {
+    stuckRecord.reset();
+    return std::nullopt;
+  }
+  std::string bytes(kHandOffMaxBytes, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, kHandOffMaxBytes, f.get()));
+  f.reset();
+  if (d.Files().Delete(kHandOffPath)) {
+    stuckRecord.reset();
+  } else {
+    if (stuckRecord == bytes) return std::nullopt;
+    stuckRecord = bytes;
+  }
+  return HandOffPath(bytes);
+}
+
+void CPlayerView::OnPollTimer(UINT) {
+  Device& d = Dev();
+  CMainFrame* frame = Frame();
+  const HWND foreground = d.GetForegroundWindow();
+  if (foreground && (foreground == GetParentHwnd() || foreground == m_hWnd)) RegisterHotKeys();
+
+  if (!m_flash.ControlWindow()) return;
+
+  static std::optional<std::string> stuckRecord;
+  if (const std::optional<WString> path = TakeHandOff(d, stuckRecord)) {
+    g_bCompanionPending = 0;
+    OnStop();
+    OpenMovieUrl(u"file://" + *path);
+    return;
+  }
+
+  if (g_bCompanionPending) {
+    WString module = d.ModulePath().substr(0, kModulePathChars - 1);
+    // A module path too long to take ".swf" within the buffer has no companion movie.
+    if (module.size() + 4 < kModulePathChars) OpenMovieUrl(u"file://" + module + u".swf");
+    g_bCompanionPending = 0;
+  }
+
+  if (m_flash.GetReadyState() < 2) return;
+  if (m_flash.GetReadyState() < 4) return;
+
+  if (m_flash.GetTotalFrames() > m_seekBar.GetRangeMax()) m_seekBar.SetRangeMax(m_flash.GetTotalFrames(), false);
+  if (m_bFullScreen && frame) frame->ApplyScreenMode(true);
+  ApplyMovieTransform();
+
+  if (!m_flash.GetPlaying()) {
+    if (m_hBacklightReq) OnPause();
+    ShowPausedLook();
+  } else {
+    m_seekBar.SetPos(m_flash.GetFrameNum(), true);
+    ShowPlayingLook();
+    KeepAwakeTick();
+  }
+}
