@@ -59,6 +59,7 @@ struct Window {
   UINT id = 0;
   std::vector<HWND> children;  // z-order, topmost first
   WndProc proc;
+  WndProc classProc;     // a built-in class's own procedure (the default of a subclassed control)
   std::any state;        // a common control's own state
   HMENU systemMenu = 0;
 };
@@ -208,6 +209,10 @@ class Device {
   void AdvanceBy(std::uint64_t ms);
   std::optional<std::uint64_t> NextTimerDue() const;
   void Sleep(std::uint64_t ms) { clock_.Sleep(ms); }
+  // Runs the idle pollers once (a driver waiting on something outside the pump).
+  void RunIdlePollers() {
+    for (const auto& poll : std::vector<std::function<void()>>(pollers_)) poll();
+  }
   // Work the pump does each time its queue runs dry, before it asks for input
   // (for example, taking activation requests from a second start).
   void AddIdlePoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
@@ -245,6 +250,8 @@ class Device {
   // Presses a soft key (0 left, 1 right): a command key sends WM_COMMAND to the
   // owner; a drop-down key opens its pop-up with the owner.
   bool PressSoftKey(HWND menuBar, int index);
+  // The same press as input: queued, so the pump opens the pop-up.
+  bool PostSoftKeyPress(HWND menuBar, int index);
   // Clicks a tool button: WM_COMMAND to the owner.
   bool ClickToolButton(HWND menuBar, UINT command);
   // Moves a track bar's thumb as a user drag does: sets the position and sends
@@ -342,7 +349,8 @@ class Device {
                      UINT id);
   DispatchControl* ControlOf(HWND hwnd);
 
- // The default handling of a message (texts, close).
+ // The default handling of a message: the built-in class's procedure for a
+  // common control, else the basic handling (texts, close).
   LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
@@ -354,6 +362,7 @@ class Device {
     std::uint64_t seq;
   };
   WndProc BuiltinProc(const std::string& className);
+  LRESULT BaseDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void SendSizeToTopLevels();
 
   Clock& clock_;

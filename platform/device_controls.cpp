@@ -5,6 +5,9 @@
 #include "platform/device.h"
 
 namespace {
+// The device's own message that presses a soft key of a menu bar.
+constexpr UINT kMsgPressSoftKey = WM_USER + 0x7F01;
+
 template <class T>
 T* StateOf(Window* w) {
   if (!w) return nullptr;
@@ -43,7 +46,7 @@ WndProc Device::BuiltinProc(const std::string& className) {
           return 0;
         case TBM_SETRANGEMIN: t->min = static_cast<int>(lp); return 0;
         case TBM_SETRANGEMAX: t->max = static_cast<int>(lp); return 0;
-        default: return DefWindowProc(h, msg, wp, lp);
+        default: return BaseDefProc(h, msg, wp, lp);
       }
     };
   }
@@ -70,7 +73,7 @@ WndProc Device::BuiltinProc(const std::string& className) {
           return static_cast<LRESULT>(c->items[static_cast<std::size_t>(index)].size());
         }
         case CB_RESETCONTENT: c->items.clear(); c->selection = -1; return 0;
-        default: return DefWindowProc(h, msg, wp, lp);
+        default: return BaseDefProc(h, msg, wp, lp);
       }
     };
   }
@@ -80,7 +83,7 @@ WndProc Device::BuiltinProc(const std::string& className) {
         ClickButton(h);
         return 0;
       }
-      return DefWindowProc(h, msg, wp, lp);
+      return BaseDefProc(h, msg, wp, lp);
     };
   }
   if (className == wndclass::MenuBar) {
@@ -123,15 +126,18 @@ WndProc Device::BuiltinProc(const std::string& className) {
           return msg == TB_GETBUTTONINFO ? static_cast<LRESULT>(std::find_if(m->buttons.begin(), m->buttons.end(), [b](const ToolButton& x) { return &x == b; }) - m->buttons.begin())
                                          : 1;
         }
+        case kMsgPressSoftKey:
+          PressSoftKey(h, static_cast<int>(wp));
+          return 0;
         case SHCMBM_OVERRIDEKEY:
           m->lastOverride = std::make_pair(wp, lp);
           return 1;
         default:
-          return DefWindowProc(h, msg, wp, lp);
+          return BaseDefProc(h, msg, wp, lp);
       }
     };
   }
-  return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); };
+  return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return BaseDefProc(h, msg, wp, lp); };
 }
 
 HWND Device::CreateMenuBar(HWND owner, std::uint32_t style, UINT id) {
@@ -158,6 +164,11 @@ bool Device::PressSoftKey(HWND menuBar, int index) {
     SendMessage(m->owner, WM_COMMAND, key.command, static_cast<LPARAM>(menuBar));
   }
   return true;
+}
+
+bool Device::PostSoftKeyPress(HWND menuBar, int index) {
+  if (!MenuBar(menuBar)) return false;
+  return PostMessage(menuBar, kMsgPressSoftKey, static_cast<WPARAM>(index));
 }
 
 bool Device::ClickToolButton(HWND menuBar, UINT command) {

@@ -126,6 +126,14 @@ void Device::EndModal(HWND hwnd, LRESULT result) {
 }
 
 LRESULT Device::DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (const Window* w = Find(hwnd); w && w->classProc) {
+    const WndProc proc = w->classProc;
+    return proc(hwnd, msg, wParam, lParam);
+  }
+  return BaseDefProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT Device::BaseDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CLOSE:
       DestroyWindow(hwnd);

@@ -4,7 +4,10 @@
 #include "platform/device.h"
 
 Device::Device(Clock& clock, FileSystem& files, Registry& registry, ScreenConfig screen)
-    : clock_(clock), files_(files), registry_(registry), screen_(screen) {}
+    : clock_(clock), files_(files), registry_(registry), screen_(screen) {
+  // The handheld's help viewer is part of the system.
+  systemPrograms_.push_back(u"peghelp.exe");
+}
 
 Device::~Device() = default;
 
@@ -31,7 +34,10 @@ HWND Device::CreateWindowEx(const CreateStruct& cs, WndProc proc) {
   w.exStyle = cs.exStyle;
   w.rect = cs.rect;
   w.id = cs.id;
-  w.proc = proc ? std::move(proc) : BuiltinProc(cs.className);
+  w.classProc = BuiltinProc(cs.className);
+  w.proc = proc ? std::move(proc)
+                : (w.classProc ? w.classProc
+                               : WndProc([this](HWND h, UINT m, WPARAM wp, LPARAM lp) { return BaseDefProc(h, m, wp, lp); }));
   windows_.emplace(hwnd, std::move(w));
   if (const HWND parent = windows_[hwnd].parent) {
     auto& siblings = windows_[parent].children;

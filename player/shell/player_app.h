@@ -1,6 +1,9 @@
 #pragma once
 // The application: start-up of the player and its two commands.
+#include <memory>
+
 #include "framework/app.h"
+#include "platform/services/single_instance.h"
 
 class CMainFrame;
 
@@ -9,12 +12,19 @@ class CPlayerApp : public CWinApp {
   bool InitApplication() override;
   std::optional<int> CheckSingleInstance() override;
   bool InitInstance() override;
+  // Gives up the running-instance claim (the lock and its socket).
+  int ExitInstance() override;
   CMainFrame* MainFrame() const;
 
  protected:
   const MessageMap* GetMessageMap() const override;
   void OnAppAbout();
   void OnFileOpen();
+
+ private:
+  // Held while this process is the running instance; the device's idle poller
+  // watches it through a weak reference, so it never outlives the app.
+  std::shared_ptr<InstanceServer> m_instance;
 };
 
 extern CPlayerApp theApp;

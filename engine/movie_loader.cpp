@@ -1,0 +1,92 @@
+#include "engine/movie_loader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <filesystem>
+#include <vector>
+
+#include "engine/frame_script.h"
+
+MovieLoader::MovieLoader(std::shared_ptr<LoadChannel> channel) : channel_(std::move(channel)) {}
+
+void MovieLoader::Publish() {
+  const LoadResult& r = decoder_.result();
+  if (r.headerKnown && !headerPublished_) {
+    channel_->PublishHeader(r.header);
+    headerPublished_ = true;
+  }
+  if (r.frames.size() > framesPublished_) {
+    channel_->PublishFrames(BuildFrameScripts(r, framesPublished_));
+    framesPublished_ = r.frames.size();
+  }
+}
+
+bool MovieLoader::Feed(std::span<const std::uint8_t> bytes) {
+  if (done_) return false;
+  if (!decoder_.Feed(bytes)) {
+    done_ = true;
+    channel_->Fail(decoder_.result().error);
+    return false;
+  }
+  Publish();
+  return true;
+}
+
+void MovieLoader::Finish() {
+  if (done_) return;
+  done_ = true;
+  decoder_.Finish();
+  if (decoder_.failed()) {
+    channel_->Fail(decoder_.result().error);
+    return;
+  }
+  Publish();
+  channel_->Complete(decoder_.Take());
+}
+
+void MovieLoader::Fail(const std::string& reason) {
+  if (done_) return;
+  if (decoder_.result().headerKnown) {
+    Finish();
+    return;
+  }
+  done_ = true;
+  channel_->Fail(reason);
+}
+
+void LoadMovieFile(const std::string& hostPath, const std::shared_ptr<LoadChannel>& channel) {
+  MovieLoader loader(channel);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(hostPath, ec)) {
+    loader.Fail("cannot open " + hostPath + ": " + (ec ? ec.message() : std::string("not a regular file")));
+    return;
+  }
+  const auto size = std::filesystem::file_size(hostPath, ec);
+  if (ec) {
+    loader.Fail("cannot read " + hostPath + ": " + ec.message());
+    return;
+  }
+  if (size > kMaxMovieBytes) {
+    loader.Fail("the file is " + std::to_string(size) + " bytes, over the " + std::to_string(kMaxMovieBytes >> 20) +
+                " MiB limit");
+    return;
+  }
+  std::ifstream in(hostPath, std::ios::binary);
+  if (!in) {
+    loader.Fail("cannot open " + hostPath + ": " + std::strerror(errno));
+    return;
+  }
+  std::vector<std::uint8_t> chunk(1u << 20);
+  while (in) {
+    in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got > 0 && !loader.Feed(std::span(chunk.data(), got))) return;
+  }
+  if (in.bad()) {
+    loader.Fail("cannot read " + hostPath);
+    return;
+  }
+  loader.Finish();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Feeds a movie's bytes, as they arrive from any source, through the decoder and
+// reports progress (header, frames, the finished movie or the failure) on a channel.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/load_channel.h"
+#include "engine/swf_decoder.h"
+
+class MovieLoader {
+ public:
+  explicit MovieLoader(std::shared_ptr<LoadChannel> channel);
+
+  // Takes the next bytes; false once the movie is refused (the channel has the reason).
+  bool Feed(std::span<const std::uint8_t> bytes);
+  // The source ended normally: the movie is complete with what is sound.
+  void Finish();
+  // The source broke off. Once the header is known this keeps what arrived (as
+  // a truncated file would); before that the movie fails with `reason`.
+  void Fail(const std::string& reason);
+
+ private:
+  void Publish();
+
+  std::shared_ptr<LoadChannel> channel_;
+  SwfStreamDecoder decoder_;
+  bool headerPublished_ = false;
+  std::size_t framesPublished_ = 0;
+  bool done_ = false;
+};
+
+// Loads a host file synchronously (a file larger than the movie limit is refused unread).
+void LoadMovieFile(const std::string& hostPath, const std::shared_ptr<LoadChannel>& channel);

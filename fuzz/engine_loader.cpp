@@ -1,0 +1,63 @@
+// Feeds arbitrary bytes to the movie decoder as each of the three kinds of
+// movie, whole and in uneven pieces, then builds the frame scripts and runs the
+// timeline over them.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/frame_script.h"
+#include "engine/swf_decoder.h"
+#include "engine/timeline.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 1u << 20;
+
+void Exercise(const LoadResult& r) {
+  if (!r.ok()) return;
+  for (const FrameIndex& f : r.frames)
+    for (const TagRef& t : f.tags) {
+      const auto contents = r.TagBody(t);
+      if (!contents.empty()) (void)contents.back();
+    }
+  Timeline timeline(r.header.frameCount, r.header.frameRate88);
+  timeline.AddFrames(BuildFrameScripts(r));
+  timeline.SetComplete();
+  timeline.Start(0);
+  timeline.Advance(1000);
+  timeline.Advance(3'600'000);
+  timeline.GotoFrame(r.header.frameCount / 2, 3'600'000);
+  timeline.Advance(7'200'000);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > kMaxInput) return 0;
+  std::vector<std::uint8_t> file(data, data + size);
+  // The first byte picks the signature; the fuzzer owns everything after it.
+  static constexpr char kSignatures[] = {'F', 'C', 'Z'};
+  const std::uint8_t pick = file[0];
+  file[0] = static_cast<std::uint8_t>(kSignatures[pick % 3]);
+  if (file.size() >= 3) {
+    file[1] = 'W';
+    file[2] = 'S';
+  }
+  const LoadResult whole = DecodeSwf(file);
+  Exercise(whole);
+
+  // The same bytes in pieces whose sizes come from the input must index alike.
+  SwfStreamDecoder decoder;
+  std::size_t pos = 0, step = 1 + pick / 3;
+  while (pos < file.size()) {
+    const std::size_t n = std::min(step, file.size() - pos);
+    decoder.Feed(std::span(file.data() + pos, n));
+    pos += n;
+    step = 1 + (step * 7 + file[pos - 1]) % 4096;
+  }
+  decoder.Finish();
+  const LoadResult& pieces = decoder.result();
+  if (whole.ok() != pieces.ok() || whole.frames.size() != pieces.frames.size()) __builtin_trap();
+  return 0;
+}

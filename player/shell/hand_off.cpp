@@ -1,0 +1,63 @@
+// Writer side of the single-instance hand-off: a start whose command line
+// names a readable file leaves the path for the running instance.
+#include "player/shell/hand_off.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "player/shell/player_app.h"
+#include "platform/text.h"
+
+std::string HandOffRecord(const WString& commandLine) {
+  std::array<char16_t, kHandOffBufferChars> buffer{};
+  const std::size_t chars = std::min(commandLine.size(), kHandOffBufferChars - 1);
+  std::copy_n(commandLine.begin(), chars, buffer.begin());
+  std::string record(kHandOffRecordBytes, '\0');
+  for (std::size_t i = 0; i < kHandOffRecordBytes; ++i) {
+    const char16_t c = buffer[i / 2];
+    record[i] = static_cast<char>(i % 2 == 0 ? c & 0xFF : c >> 8);
+  }
+  return record;
+}
+
+namespace {
+
+// True when `path` names a regular file the program can open for reading. A
+// folder opens under stdio on this host, and a pipe would block the open, so
+// anything but a regular file is refused before the open is tried.
+bool IsReadableFile(FileSystem& files, const WString& path) {
+  if (path.empty()) return false;
+  struct stat st{};
+  if (::stat(files.HostPath(path).c_str(), &st) != 0) return false;
+  return files.Open(path, "rb") != nullptr;
+}
+
+// Replaces the hand-off file whole: the record goes to a temporary file in the
+// device root that is then renamed over it, so a reader never sees half a
+// record. Nothing is left behind when any step fails.
+void WriteHandOff(FileSystem& files, const std::string& record) {
+  if (files.IsReadOnly(kHandOffPath)) return;
+  const WString temp = WString(kHandOffPath) + u"." + FromUtf8(std::to_string(::getpid())) + u".tmp";
+  FilePtr f = files.Open(temp, "wb");
+  if (!f) return;
+  const bool written = std::fwrite(record.data(), 1, record.size(), f.get()) == record.size();
+  if (std::fclose(f.release()) != 0 || !written ||
+      std::rename(files.HostPath(temp).c_str(), files.HostPath(kHandOffPath).c_str()) != 0) {
+    files.Delete(temp);
+  }
+}
+
+}  // namespace
+
+bool CPlayerApp::InitApplication() {
+  Device& d = GetDevice();
+  // The help request starts the system's help viewer.
+  d.AddSystemProgram(u"peghelp.exe");
+  if (IsReadableFile(d.Files(), m_lpCmdLine)) WriteHandOff(d.Files(), HandOffRecord(m_lpCmdLine));
+  return CWinApp::InitApplication();
+}

@@ -1,0 +1,235 @@
+// Downloads over http:// from a small server the test runs on 127.0.0.1.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every wait in these tests gives up after this long.
+constexpr auto kPatience = 10s;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+struct Response {
+  std::string status = "200 OK";
+  Bytes body;
+  // Bytes of the body sent before the server waits for Release().
+  std::size_t pauseAt = SIZE_MAX;
+};
+
+// Serves the given responses, one per connection in order, then stops. Waits
+// (for a connection, for a request, for Release) are bounded by kPatience.
+class TinyHttpServer {
+ public:
+  explicit TinyHttpServer(std::vector<Response> responses) : listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;  // ephemeral
+    socklen_t len = sizeof addr;
+    if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener_.get(), 4) != 0 ||
+        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      throw std::runtime_error("test server cannot listen");
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::jthread([this, responses = std::move(responses)] {
+      for (const Response& r : responses) {
+        if (!Serve(r)) break;
+      }
+    });
+  }
+  ~TinyHttpServer() { Release(); }
+
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  void Release() {
+    std::lock_guard lock(mu_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  static bool WaitReadable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) == 1;
+  }
+  static void Send(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+      if (n <= 0) return;  // the client went away
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+
+  bool Serve(const Response& r) {
+    if (!WaitReadable(listener_.get())) return false;
+    Fd client(::accept(listener_.get(), nullptr, nullptr));
+    if (client.get() < 0) return false;
+    std::string request;
+    char buf[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      if (!WaitReadable(client.get())) return false;
+      const ssize_t n = ::recv(client.get(), buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      request.append(buf, static_cast<std::size_t>(n));
+    }
+    const std::string head = "HTTP/1.1 " + r.status + "\r\nContent-Length: " + std::to_string(r.body.size()) +
+                             "\r\nConnection: close\r\n\r\n";
+    Send(client.get(), reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
+    const std::size_t first = std::min(r.pauseAt, r.body.size());
+    Send(client.get(), r.body.data(), first);
+    if (first < r.body.size()) {
+      std::unique_lock lock(mu_);
+      cv_.wait_for(lock, kPatience, [this] { return released_; });
+      lock.unlock();
+      Send(client.get(), r.body.data() + first, r.body.size() - first);
+    }
+    return true;
+  }
+
+  Fd listener_;
+  int port_ = 0;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool released_ = false;
+  std::jthread thread_;  // last: joined before the members it uses go
+};
+
+// Polls the engine (real time) until `done` holds or patience runs out.
+bool PollUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+// Ten frames of 1000 bytes each, stored, so byte offsets map to frames.
+Bytes TenFrameMovie() {
+  SwfMovie m = MakeSimpleMovie(200, 100, 0, 20);
+  m.frameCount = 10;
+  for (int f = 0; f < 10; ++f) {
+    m.tags.push_back(SwfTag{87, Bytes(1000, static_cast<std::uint8_t>(f)), false});
+    m.tags.push_back(swftag::ShowFrameTag());
+  }
+  return WriteSwf(m);
+}
+
+TEST(HttpLoad, StreamsHeaderThenFramesThenTheWholeMovie) {
+  const Bytes movie = TenFrameMovie();
+  TinyHttpServer server({Response{"200 OK", movie, movie.size() / 2}});
+  FakeSite site;
+  MovieEngine engine(site);
+  Put(engine, dispid::Movie, FromUtf8(server.Url("/movies/ten.swf")));
+
+  // Half the file is in: the header and some frames, not the end.
+  ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 3; }))
+      << GetText(engine, dispid::EngineLoadError);
+  EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 10);
+  EXPECT_DOUBLE_EQ(VariantToDouble(Get(engine, dispid::EngineFrameRate)), 20.0);
+  EXPECT_EQ(engine.movie(), nullptr);
+  // The timeline plays what has arrived (frames 0..3 lie in the first half)
+  // and waits at the last frame in.
+  ASSERT_TRUE(PollUntil([&] {
+    site.Advance(1000);
+    return GetInt(engine, dispid::FrameNum) == 3;
+  }));
+  site.Advance(60'000);
+  EXPECT_EQ(GetInt(engine, dispid::FrameNum), 3);
+  EXPECT_TRUE(GetBool(engine, dispid::Playing));
+
+  server.Release();
+  ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 4; }));
+  ASSERT_NE(engine.movie(), nullptr);
+  EXPECT_EQ(engine.movie()->frames.size(), 10u);
+  EXPECT_TRUE(engine.movie()->warnings.empty());
+  EXPECT_EQ(GetText(engine, dispid::EngineLoadError), "");
+  site.Advance(50);
+  EXPECT_EQ(GetInt(engine, dispid::FrameNum), 4);
+}
+
+TEST(HttpLoad, ErrorStatusNeverReachesTwo) {
+  TinyHttpServer server({Response{"404 Not Found", Bytes(TenFrameMovie())}});
+  FakeSite site;
+  MovieEngine engine(site);
+  Put(engine, dispid::Movie, FromUtf8(server.Url("/missing.swf")));
+  int highest = 0;
+  ASSERT_TRUE(PollUntil([&] {
+    highest = std::max(highest, GetInt(engine, dispid::ReadyState));
+    return !GetText(engine, dispid::EngineLoadError).empty();
+  }));
+  EXPECT_EQ(highest, 0);
+  EXPECT_EQ(GetInt(engine, dispid::ReadyState), 0);
+  EXPECT_NE(GetText(engine, dispid::EngineLoadError).find("404"), std::string::npos);
+}
+
+TEST(HttpLoad, BodyThatIsNoMovieFails) {
+  const std::string html = "<html>not here</html>";
+  TinyHttpServer server({Response{"200 OK", Bytes(html.begin(), html.end())}});
+  FakeSite site;
+  MovieEngine engine(site);
+  Put(engine, dispid::Movie, FromUtf8(server.Url("/page")));
+  ASSERT_TRUE(PollUntil([&] { return !GetText(engine, dispid::EngineLoadError).empty(); }));
+  EXPECT_NE(GetText(engine, dispid::EngineLoadError).find("not a SWF"), std::string::npos);
+  EXPECT_EQ(GetInt(engine, dispid::ReadyState), 0);
+}
+
+// A download that is replaced is dropped: whatever it later receives changes nothing.
+TEST(HttpLoad, ANewLoadReplacesAStalledDownload) {
+  const Bytes movie = TenFrameMovie();
+  TinyHttpServer server({Response{"200 OK", movie, 20}});
+  TempDir dir;
+  FakeSite site;
+  {
+    MovieEngine engine(site);
+    Put(engine, dispid::Movie, FromUtf8(server.Url("/slow.swf")));
+    ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 2; }));
+    LoadBytes(engine, dir, WriteSwf(MakeSimpleMovie(10, 10, 3)));
+    EXPECT_EQ(GetInt(engine, dispid::ReadyState), 4);
+    server.Release();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 3);
+    EXPECT_EQ(engine.movie()->frames.size(), 3u);
+  }
+}
+
+TEST(HttpLoad, DestroyingTheEngineCancelsADownload) {
+  const Bytes movie = TenFrameMovie();
+  TinyHttpServer server({Response{"200 OK", movie, 20}});
+  FakeSite site;
+  auto engine = std::make_unique<MovieEngine>(site);
+  Put(*engine, dispid::Movie, FromUtf8(server.Url("/slow.swf")));
+  ASSERT_TRUE(PollUntil([&] { return GetInt(*engine, dispid::ReadyState) == 2; }));
+  // The server holds the rest back; destruction must not wait for it.
+  engine.reset();
+  SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files/file_system.h"
+#include "platform/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MakeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "tavlo-files-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+  return pattern;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  FileSystemTest() { fs::create_directories(fs::path(root_) / "Movies"); }
+  ~FileSystemTest() override { fs::remove_all(root_); }
+
+  void Put(const std::string& relative, const std::string& bytes) {
+    std::ofstream(fs::path(root_) / relative, std::ios::binary) << bytes;
+  }
+
+  std::string root_ = MakeTempDir();
+  FileSystem files_{root_ + "/"};  // a trailing slash on the root is ignored
+};
+
+TEST_F(FileSystemTest, MapsDeviceHostAndRelativePaths) {
+  struct Case {
+    WString path;
+    std::string relativeToRoot;  // empty: expect `host` as it stands
+    std::string host;
+  } cases[] = {
+      {u"\\Movies\\a.swf", "/Movies/a.swf", ""},
+      {u"\\", "", ""},
+      {u"Movies\\a.swf", "/Movies/a.swf", ""},
+      {u"a.swf", "/a.swf", ""},
+      {u"\\Movies\\.\\x\\..\\a.swf", "/Movies/a.swf", ""},
+      {u"\\..\\..\\etc\\passwd", "/etc/passwd", ""},
+      {u"..\\outside", "/outside", ""},
+      {u"\\Movies\\\\a.swf\\", "/Movies/a.swf", ""},
+      {u"\\Filme\\\u00e4\u20ac.swf", "/Filme/\xc3\xa4\xe2\x82\xac.swf", ""},
+      {u"/abs/x", "", "/abs/x"},
+      {u"/abs/../x", "", "/abs/../x"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = c.host.empty() ? root_ + c.relativeToRoot : c.host;
+    EXPECT_EQ(files_.HostPath(c.path), expected);
+  }
+  EXPECT_EQ(files_.HostRoot(), root_);
+}
+
+TEST_F(FileSystemTest, ReadsAndWritesWholeFilesByDeviceAndHostPath) {
+  const std::string bytes("FWS\0\x01\xff", 6);
+  ASSERT_TRUE(files_.WriteAll(u"\\Movies\\a.swf", bytes));
+  EXPECT_TRUE(files_.Exists(u"\\Movies\\a.swf"));
+  std::string back;
+  ASSERT_TRUE(files_.ReadAll(u"\\Movies\\a.swf", back));
+  EXPECT_EQ(back, bytes);
+  ASSERT_TRUE(files_.ReadAll(FromUtf8(files_.HostPath(u"\\Movies\\a.swf")), back));
+  EXPECT_EQ(back, bytes);
+  EXPECT_FALSE(files_.ReadAll(u"\\Movies\\missing.swf", back));
+  EXPECT_FALSE(files_.Exists(u"\\Movies\\missing.swf"));
+}
+
+TEST_F(FileSystemTest, WriteIntoMissingFolderFailsWithoutCreatingIt) {
+  EXPECT_EQ(files_.Open(u"\\NoSuch\\a.txt", "wb"), nullptr);
+  EXPECT_FALSE(files_.WriteAll(u"\\NoSuch\\a.txt", "x"));
+  EXPECT_FALSE(fs::exists(fs::path(root_) / "NoSuch"));
+}
+
+TEST_F(FileSystemTest, ReadOnlyMarksRefuseWritesAndDeletesAtAndBelowThePath) {
+  Put("Movies/a.swf", "old");
+  Put("top.txt", "top");
+  files_.SetReadOnly(u"\\Movies", true);
+
+  EXPECT_TRUE(files_.IsReadOnly(u"\\Movies\\a.swf"));
+  EXPECT_TRUE(files_.IsReadOnly(u"\\movies\\..\\Movies"));
+  EXPECT_FALSE(files_.IsReadOnly(u"\\MoviesOld\\a.swf"));  // a sibling sharing the prefix
+  EXPECT_FALSE(files_.IsReadOnly(u"\\top.txt"));
+
+  for (const char* mode : {"wb", "w", "ab", "r+", "rb+"}) {
+    EXPECT_EQ(files_.Open(u"\\Movies\\a.swf", mode), nullptr) << mode;
+  }
+  EXPECT_EQ(files_.Open(u"\\Movies\\new.swf", "wb"), nullptr);
+  EXPECT_FALSE(fs::exists(fs::path(root_) / "Movies/new.swf"));
+  EXPECT_FALSE(files_.Delete(u"\\Movies\\a.swf"));
+
+  std::string back;
+  ASSERT_NE(files_.Open(u"\\Movies\\a.swf", "rb"), nullptr);
+  ASSERT_TRUE(files_.ReadAll(u"\\Movies\\a.swf", back));
+  EXPECT_EQ(back, "old");
+
+  files_.SetReadOnly(u"\\Movies", false);
+  EXPECT_TRUE(files_.Delete(u"\\Movies\\a.swf"));
+  EXPECT_FALSE(files_.Exists(u"\\Movies\\a.swf"));
+  EXPECT_FALSE(files_.Delete(u"\\Movies\\a.swf"));  // already gone
+}
+
+TEST_F(FileSystemTest, CountsWriteOpensPerPathIncludingRefusedOnes) {
+  Put("s.dat", "");
+  ASSERT_NE(files_.Open(u"\\s.dat", "wb"), nullptr);
+  ASSERT_NE(files_.Open(u"s.dat", "rb"), nullptr);  // reads are not counted
+  files_.SetReadOnly(u"\\s.dat", true);
+  EXPECT_EQ(files_.Open(u"\\s.dat", "ab"), nullptr);
+  EXPECT_FALSE(files_.WriteAll(u"\\s.dat", "x"));
+
+  EXPECT_EQ(files_.WriteOpens(u"\\s.dat"), 3);
+  EXPECT_EQ(files_.WriteOpens(u"s.dat"), 3);  // same host file, same count
+  EXPECT_EQ(files_.WriteOpens(u"\\other.dat"), 0);
+}
+
+}  // namespace
