@@ -335,6 +335,8 @@ class Device {
   void SetSocketsFail(bool fail) { socketsFail_ = fail; }
 
   WString ModulePath() const { return modulePath_; }
+  // Installs the program: its module file (empty) in its folder on the device.
+  void InstallModule();
   void SetModulePath(const WString& path) { modulePath_ = path; }
 
   // Standard output of the program (captured; the live device also echoes it).

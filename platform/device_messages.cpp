@@ -80,6 +80,12 @@ bool Device::GetMessage(Msg& msg) {
       for (const auto& poll : std::vector<std::function<void()>>(pollers_)) poll();
       if (queue_.size() != queued || quitPending_) continue;
     }
+    // A modal loop whose end was decided outside a message handler (an answer
+    // from the input) must see it before more input is asked for.
+    if (std::any_of(modal_.begin(), modal_.end(), [](const auto& e) { return e->ended; })) {
+      msg = {};
+      return true;
+    }
     if (inputEnded_ || !input_ || !input_->Next(*this)) {
       inputEnded_ = true;
       msg = {};

@@ -3,6 +3,7 @@
 // and the control container.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/device.h"
@@ -160,6 +161,15 @@ bool Device::AnswerFileDialog(std::optional<WString> choice) {
   fileAnswer_ = std::move(choice);
   EndModal(top->hwnd, ok ? IDOK : IDCANCEL);
   return true;
+}
+
+void Device::InstallModule() {
+  const std::filesystem::path host = files_.HostPath(modulePath_);
+  std::error_code ec;
+  std::filesystem::create_directories(host.parent_path(), ec);
+  if (!std::filesystem::exists(host, ec)) {
+    FilePtr f(std::fopen(host.c_str(), "ab"));
+  }
 }
 
 void Device::WriteStdout(std::string_view text) {

@@ -323,6 +323,7 @@ void Interpreter::Start(const WString& commandLine) {
   device_ = std::make_unique<Device>(clock_, *files_, *registry_, screen_);
   Device& d = *device_;
   d.SetModulePath(module_);
+  d.InstallModule();
   d.SetCurrentDirectory(cwd_);
   d.SetSocketsFail(socketsFail_);
   d.SetPowerRefuse(powerRefuse_);

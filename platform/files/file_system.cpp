@@ -1,5 +1,6 @@
 #include "platform/files/file_system.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -65,6 +66,9 @@ FilePtr FileSystem::Open(const WString& path, const char* mode) {
     ++writeOpens_[host];
     if (IsReadOnly(path)) return nullptr;
   }
+  // A folder is not a file: the device opens only regular files.
+  struct stat st {};
+  if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
   return FilePtr(std::fopen(host.c_str(), mode));
 }
 

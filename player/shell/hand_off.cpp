@@ -33,7 +33,7 @@ namespace {
 bool IsReadableFile(FileSystem& files, const WString& path) {
   if (path.empty()) return false;
   struct stat st{};
-  if (::stat(files.HostPath(path).c_str(), &st) != 0) return false;
+  if (::stat(files.HostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   return files.Open(path, "rb") != nullptr;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The live device's input source, headless until a screen painter exists: it
+// lets real time pass, prints a status line a second, shows each message box
+// on standard error (and dismisses it), and chooses "Exit" at the end of the
+// run length or on SIGINT / SIGTERM.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/device.h"
+
+class LiveInput final : public InputSource {
+ public:
+  // runMs: how long to run (nullopt: until a signal). status: the line to print each second.
+  LiveInput(std::optional<std::uint64_t> runMs, std::function<std::string()> status, std::function<void()> exit);
+  bool Next(Device& device) override;
+
+ private:
+  std::optional<std::uint64_t> runMs_;
+  std::function<std::string()> status_;
+  std::function<void()> exit_;
+  std::uint64_t nextStatus_ = 0;
+  bool exitChosen_ = false;
+};
+
+// Installs SIGINT / SIGTERM handlers that ask the live input to end.
+void InstallStopSignals();
