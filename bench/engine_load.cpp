@@ -86,7 +86,7 @@ void BM_LoadAndIndexCws(benchmark::State& state) {
     gHeapPeak = before;
     LoadResult r = DecodeSwf(movie.cws);
     peak = gHeapPeak.load() - before;
-    if (!r.ok()) state.SkipWithError(r.error.c_str());
+    if (!r.Ok()) state.SkipWithError(r.error.c_str());
     frames = r.frames.size();
     benchmark::DoNotOptimize(r.body.data());
   }

@@ -11,10 +11,10 @@
 #include "engine/byte_buffer.h"
 
 enum class InflateStatus {
-  More,       // all input used; feed more
-  End,        // the compressed stream ended; any further input is ignored
-  Corrupt,    // the stream is damaged; what was produced before stays
-  TooLarge,   // the output would pass the limit
+  More,      // all input used; feed more
+  End,       // the compressed stream ended; any further input is ignored
+  Corrupt,   // the stream is damaged; what was produced before stays
+  TooLarge,  // the output would pass the limit
 };
 
 class BodyInflater {
@@ -24,7 +24,7 @@ class BodyInflater {
   // End, Corrupt or TooLarge; after anything but More, further calls do nothing.
   virtual InflateStatus Feed(std::span<const std::uint8_t> in, ByteBuffer& out, std::size_t limit) = 0;
   // Why the last Feed gave Corrupt (empty otherwise).
-  const std::string& problem() const { return problem_; }
+  const std::string& Problem() const { return problem_; }
 
  protected:
   std::string problem_;

@@ -24,8 +24,7 @@ struct FrameScript {
 };
 
 namespace swfaction {
-constexpr std::uint8_t NextFrame = 0x04, PrevFrame = 0x05, Play = 0x06, Stop = 0x07, GotoFrame = 0x81,
-                       GoToLabel = 0x8C;
+constexpr std::uint8_t NextFrame = 0x04, PrevFrame = 0x05, Play = 0x06, Stop = 0x07, GotoFrame = 0x81, GoToLabel = 0x8C;
 }  // namespace swfaction
 
 // At most this many timeline actions are kept for a frame; real frames hold a

@@ -22,13 +22,15 @@ struct MultiDeleter {
 // Keeps an easy handle attached to a multi handle for the transfer's lifetime.
 class Attachment {
  public:
-  Attachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) { ok_ = curl_multi_add_handle(multi, easy) == CURLM_OK; }
+  Attachment(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy) {
+    ok_ = curl_multi_add_handle(multi, easy) == CURLM_OK;
+  }
   ~Attachment() {
     if (ok_) curl_multi_remove_handle(multi_, easy_);
   }
   Attachment(const Attachment&) = delete;
   Attachment& operator=(const Attachment&) = delete;
-  bool ok() const { return ok_; }
+  bool Ok() const { return ok_; }
 
  private:
   CURLM* multi_;
@@ -80,7 +82,7 @@ std::string FetchHttp(const std::string& url, std::stop_token stop, const HttpSi
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &state);
 
   Attachment attached(multi.get(), e);
-  if (!attached.ok()) return "libcurl could not start";
+  if (!attached.Ok()) return "libcurl could not start";
   // Declared after the handles, so it is gone before they are cleaned up.
   std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
 

@@ -28,7 +28,7 @@ class LoadChannel {
   void Fail(std::string reason);
   // The loader has stopped touching the channel (its thread can be joined at once).
   void MarkLoaderDone() { loaderDone_ = true; }
-  bool loaderDone() const { return loaderDone_; }
+  bool LoaderDone() const { return loaderDone_; }
 
   // Moves out new frames and the finished movie; copies the rest.
   LoadProgress Poll();

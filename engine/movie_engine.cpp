@@ -94,7 +94,7 @@ void MovieEngine::Load(const WString& url) {
 }
 
 void MovieEngine::Poll() {
-  std::erase_if(retired_, [](const Worker& w) { return w.channel->loaderDone(); });
+  std::erase_if(retired_, [](const Worker& w) { return w.channel->LoaderDone(); });
   const std::uint64_t now = site_.NowMs();
   if (channel_) {
     LoadProgress progress = channel_->Poll();
@@ -114,7 +114,7 @@ void MovieEngine::Poll() {
         movie_ = std::move(progress.movie);
         timeline_.SetComplete();
       }
-      if (header_ && !timeline_.started()) timeline_.Start(now);
+      if (header_ && !timeline_.Started()) timeline_.Start(now);
     }
   }
   timeline_.Advance(now);

@@ -20,15 +20,16 @@
 namespace dispid {
 // Get: why the movie could not be had (WString, empty when nothing went wrong).
 constexpr std::int32_t EngineLoadError = 0x7FFF0001;
-// Get: the movie's frame rate in frames a second (double; 0 before a header is known).
+// Get: the movie's frame rate in frames a second as its header gives it (double;
+// 0 before a header is known). A header rate of 0 is played at 12.
 constexpr std::int32_t EngineFrameRate = 0x7FFF0002;
 }  // namespace dispid
 
 // The root timeline's placement, set through TSetProperty on "_root".
 struct RootTransform {
-  double x = 0, y = 0;                  // px (property 0, 1)
-  double xScale = 100, yScale = 100;    // percent (2, 3)
-  double rotation = 0;                  // degrees (10)
+  double x = 0, y = 0;                // px (property 0, 1)
+  double xScale = 100, yScale = 100;  // percent (2, 3)
+  double rotation = 0;                // degrees (10)
   bool operator==(const RootTransform&) const = default;
 };
 
@@ -42,11 +43,11 @@ class MovieEngine : public DispatchControl {
   Variant Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<const Variant> args) override;
 
   // For painting: the state as of the last Invoke.
-  const RootTransform& rootTransform() const { return root_; }
-  ScaleMode scaleMode() const { return scaleMode_; }
-  std::optional<MovieHeader> header() const { return header_; }
+  const RootTransform& Root() const { return root_; }
+  ScaleMode CurrentScaleMode() const { return scaleMode_; }
+  std::optional<MovieHeader> Header() const { return header_; }
   // The whole decoded movie once ReadyState is 4, else null.
-  const LoadResult* movie() const { return movie_ ? &*movie_ : nullptr; }
+  const LoadResult* Movie() const { return movie_ ? &*movie_ : nullptr; }
 
  private:
   struct Worker {

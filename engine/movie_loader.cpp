@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <filesystem>
 #include <vector>
 
 #include "engine/frame_script.h"
@@ -12,7 +12,7 @@
 MovieLoader::MovieLoader(std::shared_ptr<LoadChannel> channel) : channel_(std::move(channel)) {}
 
 void MovieLoader::Publish() {
-  const LoadResult& r = decoder_.result();
+  const LoadResult& r = decoder_.Result();
   if (r.headerKnown && !headerPublished_) {
     channel_->PublishHeader(r.header);
     headerPublished_ = true;
@@ -27,29 +27,33 @@ bool MovieLoader::Feed(std::span<const std::uint8_t> bytes) {
   if (done_) return false;
   if (!decoder_.Feed(bytes)) {
     done_ = true;
-    channel_->Fail(decoder_.result().error);
+    channel_->Fail(decoder_.Result().error);
     return false;
   }
   Publish();
   return true;
 }
 
-void MovieLoader::Finish() {
+void MovieLoader::Finish() { Complete({}); }
+
+void MovieLoader::Complete(const std::string& brokenOff) {
   if (done_) return;
   done_ = true;
   decoder_.Finish();
-  if (decoder_.failed()) {
-    channel_->Fail(decoder_.result().error);
+  if (decoder_.Failed()) {
+    channel_->Fail(decoder_.Result().error);
     return;
   }
   Publish();
-  channel_->Complete(decoder_.Take());
+  LoadResult movie = decoder_.Take();
+  if (!brokenOff.empty()) movie.warnings.push_back("the transfer broke off: " + brokenOff);
+  channel_->Complete(std::move(movie));
 }
 
 void MovieLoader::Fail(const std::string& reason) {
   if (done_) return;
-  if (decoder_.result().headerKnown) {
-    Finish();
+  if (decoder_.Result().headerKnown) {
+    Complete(reason);
     return;
   }
   done_ = true;

@@ -23,6 +23,8 @@ class MovieLoader {
 
  private:
   void Publish();
+  // Hands over what is sound; `brokenOff` (when set) says why the source ended early.
+  void Complete(const std::string& brokenOff);
 
   std::shared_ptr<LoadChannel> channel_;
   SwfStreamDecoder decoder_;

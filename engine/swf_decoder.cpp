@@ -35,7 +35,7 @@ void SwfStreamDecoder::Fail(std::string reason) {
 }
 
 bool SwfStreamDecoder::Feed(std::span<const std::uint8_t> bytes) {
-  if (failed() || finished_) return !failed();
+  if (Failed() || finished_) return !Failed();
   bytesIn_ += bytes.size();
   if (bytesIn_ > kMaxMovieBytes) {
     Fail("the file is larger than the " + MiB(kMaxMovieBytes) + " limit");
@@ -48,8 +48,8 @@ bool SwfStreamDecoder::Feed(std::span<const std::uint8_t> bytes) {
     prefixSize_ += take;
     bytes = bytes.subspan(take);
     if (before < 3 && prefixSize_ >= 3) {
-      const bool sig = (prefix_[0] == 'F' || prefix_[0] == 'C' || prefix_[0] == 'Z') && prefix_[1] == 'W' &&
-                       prefix_[2] == 'S';
+      const bool sig =
+          (prefix_[0] == 'F' || prefix_[0] == 'C' || prefix_[0] == 'Z') && prefix_[1] == 'W' && prefix_[2] == 'S';
       if (!sig) {
         Fail("not a SWF movie (no FWS, CWS or ZWS signature)");
         return false;
@@ -59,7 +59,7 @@ bool SwfStreamDecoder::Feed(std::span<const std::uint8_t> bytes) {
     if (prefixSize_ == prefixNeeded_ && !StartBody()) return false;
   }
   if (inflater_ && !bytes.empty()) Decode(bytes);
-  return !failed();
+  return !Failed();
 }
 
 bool SwfStreamDecoder::StartBody() {
@@ -102,7 +102,7 @@ void SwfStreamDecoder::Decode(std::span<const std::uint8_t> bytes) {
       break;
     case InflateStatus::Corrupt:
       inflaterDone_ = true;
-      result_.warnings.push_back("damaged compressed data (" + inflater_->problem() + "); kept the " +
+      result_.warnings.push_back("damaged compressed data (" + inflater_->Problem() + "); kept the " +
                                  std::to_string(result_.body.size()) + " bytes before it");
       break;
     case InflateStatus::TooLarge:
@@ -178,7 +178,7 @@ void SwfStreamDecoder::IndexTags() {
 }
 
 void SwfStreamDecoder::Finish() {
-  if (failed() || finished_) return;
+  if (Failed() || finished_) return;
   finished_ = true;
   if (!inflater_) {
     Fail(bytesIn_ == 0 ? "the file is empty" : "the file ends inside its SWF header");

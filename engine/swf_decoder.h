@@ -20,16 +20,16 @@ class SwfStreamDecoder {
   SwfStreamDecoder& operator=(SwfStreamDecoder&&) noexcept;
 
   // Takes the next bytes of the file. Returns false once the movie is refused
-  // (result().error says why); later calls then do nothing.
+  // (Result().error says why); later calls then do nothing.
   bool Feed(std::span<const std::uint8_t> bytes);
   // The file has ended: indexes what is sound and notes what was not.
   void Finish();
 
-  bool failed() const { return !result_.error.empty(); }
+  bool Failed() const { return !result_.error.empty(); }
   // Bytes of the file taken so far.
-  std::uint64_t bytesIn() const { return bytesIn_; }
+  std::uint64_t BytesIn() const { return bytesIn_; }
   // The result so far: header once known, frames indexed so far.
-  const LoadResult& result() const { return result_; }
+  const LoadResult& Result() const { return result_; }
   // Hands the result over; the decoder is spent.
   LoadResult Take() { return std::move(result_); }
 
@@ -49,7 +49,7 @@ class SwfStreamDecoder {
   std::uint64_t bytesIn_ = 0;
   std::size_t bodyLimit_ = 0;
   std::size_t parsePos_ = 0;  // next tag header in the body
-  FrameIndex pending_;         // tags of the frame not yet closed by ShowFrame
+  FrameIndex pending_;        // tags of the frame not yet closed by ShowFrame
   std::size_t indexedTags_ = 0;
   bool indexFull_ = false;
   bool finished_ = false;

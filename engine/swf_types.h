@@ -22,11 +22,11 @@ struct StageRect {
 };
 
 struct MovieHeader {
-  char signature = 'F';            // 'F' stored, 'C' zlib, 'Z' LZMA
+  char signature = 'F';  // 'F' stored, 'C' zlib, 'Z' LZMA
   std::uint8_t version = 0;
-  std::uint32_t fileLength = 0;    // as the header claims: decoded file size in bytes
+  std::uint32_t fileLength = 0;  // as the header claims: decoded file size in bytes
   StageRect stage;
-  std::uint16_t frameRate88 = 0;   // frames a second, 8.8 fixed point
+  std::uint16_t frameRate88 = 0;  // frames a second, 8.8 fixed point
   std::uint16_t frameCount = 0;
   double FrameRate() const { return frameRate88 / 256.0; }
 };
@@ -45,16 +45,16 @@ struct FrameIndex {
 };
 
 struct LoadResult {
-  std::string error;             // why the movie cannot be had; empty when it loaded
+  std::string error;                  // why the movie cannot be had; empty when it loaded
   std::vector<std::string> warnings;  // damage that was survived (truncation, garbage...)
   bool headerKnown = false;
   MovieHeader header;
-  ByteBuffer body;               // the decoded file after its 8-byte header
-  std::vector<FrameIndex> frames;  // one entry per ShowFrame
-  bool endTag = false;           // the End tag was reached
+  ByteBuffer body;                          // the decoded file after its 8-byte header
+  std::vector<FrameIndex> frames;           // one entry per ShowFrame
+  bool endTag = false;                      // the End tag was reached
   std::optional<std::uint32_t> background;  // first SetBackgroundColor, 0xRRGGBB
 
-  bool ok() const { return error.empty() && headerKnown; }
+  bool Ok() const { return error.empty() && headerKnown; }
   std::span<const std::uint8_t> Body() const { return body.Span(); }
   std::span<const std::uint8_t> TagBody(const TagRef& tag) const { return Body().subspan(tag.offset, tag.length); }
 };

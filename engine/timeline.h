@@ -30,7 +30,7 @@ class Timeline {
 
   // Shows the first frame at `nowMs`, running its actions. Needs a frame available.
   void Start(std::uint64_t nowMs);
-  bool started() const { return started_; }
+  bool Started() const { return started_; }
   // Catches up with the clock.
   void Advance(std::uint64_t nowMs);
 

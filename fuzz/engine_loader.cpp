@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kMaxInput = 1u << 20;
 
 void Exercise(const LoadResult& r) {
-  if (!r.ok()) return;
+  if (!r.Ok()) return;
   for (const FrameIndex& f : r.frames)
     for (const TagRef& t : f.tags) {
       const auto contents = r.TagBody(t);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     step = 1 + (step * 7 + file[pos - 1]) % 4096;
   }
   decoder.Finish();
-  const LoadResult& pieces = decoder.result();
-  if (whole.ok() != pieces.ok() || whole.frames.size() != pieces.frames.size()) __builtin_trap();
+  const LoadResult& pieces = decoder.Result();
+  if (whole.Ok() != pieces.Ok() || whole.frames.size() != pieces.frames.size()) __builtin_trap();
   return 0;
 }

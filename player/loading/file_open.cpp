@@ -1,8 +1,8 @@
 // The open command: asks for a location, peeks at the movie's stage size and
 // hands the location to the control as a movie URL.
+#include <optional>
 #include <string_view>
 
-#include "framework/app.h"
 #include "player/host/player_view.h"
 #include "player/loading/open_swf_dialog.h"
 #include "player/loading/swf_header.h"

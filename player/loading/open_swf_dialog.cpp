@@ -1,6 +1,8 @@
 #include "player/loading/open_swf_dialog.h"
 
-#include "framework/app.h"
+#include <cstddef>
+#include <optional>
+
 #include "player/res/resource_ids.h"
 
 namespace {

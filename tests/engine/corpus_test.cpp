@@ -38,14 +38,14 @@ TEST(Corpus, EachMovieLoadsToReadyFour) {
     ASSERT_EQ(GetInt(engine, dispid::ReadyState), 4) << GetText(engine, dispid::EngineLoadError);
     EXPECT_EQ(GetInt(engine, dispid::TotalFrames), c.frames);
     EXPECT_DOUBLE_EQ(VariantToDouble(Get(engine, dispid::EngineFrameRate)), c.rate);
-    const MovieHeader h = *engine.header();
+    const MovieHeader h = *engine.Header();
     EXPECT_EQ(h.signature, c.signature);
     EXPECT_EQ(h.version, c.version);
     EXPECT_EQ(h.stage.WidthPx(), c.widthPx);
     EXPECT_EQ(h.stage.HeightPx(), c.heightPx);
     EXPECT_EQ(h.fileLength, c.fileLength);
     // Sound files: the whole body decodes, the End tag closes it, nothing to excuse.
-    const LoadResult& movie = *engine.movie();
+    const LoadResult& movie = *engine.Movie();
     EXPECT_EQ(movie.body.size() + 8, c.fileLength);
     EXPECT_TRUE(movie.endTag);
     EXPECT_TRUE(movie.warnings.empty()) << movie.warnings.front();
@@ -62,7 +62,7 @@ TEST(Corpus, EveryTruncationIsSafe) {
   for (std::size_t n = 0; n < file.size(); ++n) {
     const LoadResult r = DecodeSwf(std::span(file.data(), n));
     if (r.headerKnown && firstWithHeader == 0) firstWithHeader = n;
-    EXPECT_EQ(r.ok(), n >= firstWithHeader && firstWithHeader > 0) << n;
+    EXPECT_EQ(r.Ok(), n >= firstWithHeader && firstWithHeader > 0) << n;
   }
   EXPECT_GT(firstWithHeader, 8u);
 }

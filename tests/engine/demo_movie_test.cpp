@@ -33,7 +33,7 @@ TEST(DemoMovie, LoadsAndLoops) {
   ASSERT_EQ(GetInt(engine, dispid::ReadyState), 4) << GetText(engine, dispid::EngineLoadError);
   EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 60);
   EXPECT_DOUBLE_EQ(VariantToDouble(Get(engine, dispid::EngineFrameRate)), 12.0);
-  const LoadResult& movie = *engine.movie();
+  const LoadResult& movie = *engine.Movie();
   EXPECT_EQ(movie.header.stage.WidthPx(), 320);
   EXPECT_EQ(movie.header.stage.HeightPx(), 240);
   EXPECT_EQ(movie.background, 0x336699u);

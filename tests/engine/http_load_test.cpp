@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -40,6 +41,8 @@ struct Response {
   Bytes body;
   // Bytes of the body sent before the server waits for Release().
   std::size_t pauseAt = SIZE_MAX;
+  // Hang up at pauseAt instead of waiting.
+  bool hangUp = false;
 };
 
 // Serves the given responses, one per connection in order, then stops. Waits
@@ -104,7 +107,7 @@ class TinyHttpServer {
     Send(client.get(), reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
     const std::size_t first = std::min(r.pauseAt, r.body.size());
     Send(client.get(), r.body.data(), first);
-    if (first < r.body.size()) {
+    if (first < r.body.size() && !r.hangUp) {
       std::unique_lock lock(mu_);
       cv_.wait_for(lock, kPatience, [this] { return released_; });
       lock.unlock();
@@ -154,7 +157,7 @@ TEST(HttpLoad, StreamsHeaderThenFramesThenTheWholeMovie) {
       << GetText(engine, dispid::EngineLoadError);
   EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 10);
   EXPECT_DOUBLE_EQ(VariantToDouble(Get(engine, dispid::EngineFrameRate)), 20.0);
-  EXPECT_EQ(engine.movie(), nullptr);
+  EXPECT_EQ(engine.Movie(), nullptr);
   // The timeline plays what has arrived (frames 0..3 lie in the first half)
   // and waits at the last frame in.
   ASSERT_TRUE(PollUntil([&] {
@@ -167,12 +170,29 @@ TEST(HttpLoad, StreamsHeaderThenFramesThenTheWholeMovie) {
 
   server.Release();
   ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 4; }));
-  ASSERT_NE(engine.movie(), nullptr);
-  EXPECT_EQ(engine.movie()->frames.size(), 10u);
-  EXPECT_TRUE(engine.movie()->warnings.empty());
+  ASSERT_NE(engine.Movie(), nullptr);
+  EXPECT_EQ(engine.Movie()->frames.size(), 10u);
+  EXPECT_TRUE(engine.Movie()->warnings.empty());
   EXPECT_EQ(GetText(engine, dispid::EngineLoadError), "");
   site.Advance(50);
   EXPECT_EQ(GetInt(engine, dispid::FrameNum), 4);
+}
+
+// A transfer that breaks off after the header keeps what arrived, as a cut file does.
+TEST(HttpLoad, BrokenOffTransferKeepsWhatArrived) {
+  const Bytes movie = TenFrameMovie();
+  TinyHttpServer server({Response{"200 OK", movie, movie.size() / 2, true}});
+  FakeSite site;
+  MovieEngine engine(site);
+  Put(engine, dispid::Movie, FromUtf8(server.Url("/cut.swf")));
+  ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 4; }))
+      << GetText(engine, dispid::EngineLoadError);
+  ASSERT_NE(engine.Movie(), nullptr);
+  EXPECT_EQ(engine.Movie()->frames.size(), 4u);
+  EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 10);
+  const auto& warnings = engine.Movie()->warnings;
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                          [](const std::string& w) { return w.find("broke off") != std::string::npos; }));
 }
 
 TEST(HttpLoad, ErrorStatusNeverReachesTwo) {
@@ -216,7 +236,7 @@ TEST(HttpLoad, ANewLoadReplacesAStalledDownload) {
     server.Release();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 3);
-    EXPECT_EQ(engine.movie()->frames.size(), 3u);
+    EXPECT_EQ(engine.Movie()->frames.size(), 3u);
   }
 }
 

@@ -27,9 +27,9 @@ TEST(MovieEngineLoad, DeviceAndHostPathsLoadToReadyFour) {
   }
   Put(engine, dispid::Movie, FromUtf8("file://" + dir.File("Movies/a.swf")));
   EXPECT_EQ(GetInt(engine, dispid::ReadyState), 4);
-  ASSERT_NE(engine.movie(), nullptr);
-  EXPECT_EQ(engine.header()->stage.WidthPx(), 320);
-  EXPECT_EQ(engine.movie()->frames.size(), 6u);
+  ASSERT_NE(engine.Movie(), nullptr);
+  EXPECT_EQ(engine.Header()->stage.WidthPx(), 320);
+  EXPECT_EQ(engine.Movie()->frames.size(), 6u);
 }
 
 // Movies that cannot be had never reach ReadyState 2 and keep their reason.
@@ -66,7 +66,7 @@ TEST(MovieEngineLoad, FailuresKeepTheirReason) {
     EXPECT_NE(GetText(engine, dispid::EngineLoadError).find(c.reason), std::string::npos)
         << GetText(engine, dispid::EngineLoadError);
     EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 0);
-    EXPECT_EQ(engine.movie(), nullptr);
+    EXPECT_EQ(engine.Movie(), nullptr);
     EXPECT_EQ(GetText(engine, dispid::Movie), c.url);
   }
 }
@@ -115,8 +115,8 @@ TEST(MovieEngineLoad, DamagedMovieStillLoads) {
   EXPECT_EQ(GetInt(engine, dispid::ReadyState), 4);
   EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 4);
   EXPECT_EQ(GetText(engine, dispid::EngineLoadError), "");
-  ASSERT_NE(engine.movie(), nullptr);
-  EXPECT_FALSE(engine.movie()->warnings.empty());
+  ASSERT_NE(engine.Movie(), nullptr);
+  EXPECT_FALSE(engine.Movie()->warnings.empty());
 }
 
 TEST(MovieEngineProperties, KeptValuesAndMalformedCalls) {
@@ -132,7 +132,7 @@ TEST(MovieEngineProperties, KeptValuesAndMalformedCalls) {
   Put(engine, dispid::ScaleMode, 4);
   Put(engine, dispid::ScaleMode, -1);
   EXPECT_EQ(GetInt(engine, dispid::ScaleMode), 2);
-  EXPECT_EQ(engine.scaleMode(), ScaleMode::ExactFit);
+  EXPECT_EQ(engine.CurrentScaleMode(), ScaleMode::ExactFit);
   Put(engine, dispid::Menu, false);
   EXPECT_FALSE(GetBool(engine, dispid::Menu));
   Put(engine, dispid::Quality2, WString(u"Low"));
@@ -166,7 +166,7 @@ TEST(MovieEngineProperties, RootPropertiesFromTextAndNumbers) {
   set(dispid::TSetProperty, u"_root", 2, WString(u"150"));
   set(dispid::TSetPropertyNum, u"_root", 3, 50.0);
   set(dispid::TSetPropertyNum, u"/", 10, 45.0);
-  EXPECT_EQ(engine.rootTransform(), (RootTransform{12.5, -3, 150, 50, 45}));
+  EXPECT_EQ(engine.Root(), (RootTransform{12.5, -3, 150, 50, 45}));
 
   // Ignored: other targets, other indices, text that is no number, NaN, a short argument list.
   set(dispid::TSetProperty, u"_root", 0, WString(u"abc"));
@@ -176,11 +176,11 @@ TEST(MovieEngineProperties, RootPropertiesFromTextAndNumbers) {
   set(dispid::TSetPropertyNum, u"_root", 2, std::nan(""));
   const Variant shortArgs[] = {Variant(WString(u"_root")), Variant(0)};
   engine.Invoke(dispid::TSetPropertyNum, InvokeKind::Method, shortArgs);
-  EXPECT_EQ(engine.rootTransform(), (RootTransform{12.5, -3, 150, 50, 45}));
+  EXPECT_EQ(engine.Root(), (RootTransform{12.5, -3, 150, 50, 45}));
 
   // A new movie starts from the identity placement.
   Put(engine, dispid::Movie, WString(u"file:///nonexistent.swf"));
-  EXPECT_EQ(engine.rootTransform(), RootTransform{});
+  EXPECT_EQ(engine.Root(), RootTransform{});
 }
 
 }  // namespace

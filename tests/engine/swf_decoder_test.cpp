@@ -53,7 +53,7 @@ SwfMovie RichMovie(SwfCompression compression) {
 }
 
 void ExpectRich(const LoadResult& r, char signature) {
-  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_TRUE(r.Ok()) << r.error;
   EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
   EXPECT_EQ(r.header.signature, signature);
   EXPECT_EQ(r.header.stage, (StageRect{-200, 6400, 40, 4840}));
@@ -98,8 +98,8 @@ TEST_P(SignatureTest, ByteAtATimeMatchesWhole) {
   std::size_t headerAt = 0, firstFrameAt = 0;
   for (std::size_t i = 0; i < file.size(); ++i) {
     ASSERT_TRUE(decoder.Feed(std::span(&file[i], 1)));
-    if (!headerAt && decoder.result().headerKnown) headerAt = i + 1;
-    if (!firstFrameAt && !decoder.result().frames.empty()) firstFrameAt = i + 1;
+    if (!headerAt && decoder.Result().headerKnown) headerAt = i + 1;
+    if (!firstFrameAt && !decoder.Result().frames.empty()) firstFrameAt = i + 1;
   }
   decoder.Finish();
   EXPECT_GT(headerAt, 0u);
@@ -138,8 +138,8 @@ TEST(SwfDecoder, StageRectFieldsAreSignedAndBitPacked) {
 struct DamageCase {
   const char* name;
   Bytes file;
-  std::size_t frames;    // frames still indexed
-  const char* warning;   // a word of the expected warning
+  std::size_t frames;   // frames still indexed
+  const char* warning;  // a word of the expected warning
 };
 
 Bytes Cut(Bytes b, std::size_t drop) {
@@ -167,7 +167,7 @@ std::vector<DamageCase> DamageCases() {
     m.endTag = false;
     cases.push_back({"TagRunsPastEnd", Cut(WriteSwf(m), 10), 3, "past the end"});
     Bytes longHeader = WriteSwf(threeFrames(SwfCompression::None));
-    longHeader.resize(longHeader.size() - 2);  // drop End
+    longHeader.resize(longHeader.size() - 2);                                                   // drop End
     for (std::uint8_t b : {0x7F, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2}) longHeader.push_back(b);  // length 4 GB
     cases.push_back({"LongLengthPastEnd", longHeader, 3, "past the end"});
     cases.push_back({"HeaderOfTagCutShort", Cut(WriteSwf(threeFrames(SwfCompression::None)), 1), 3, "past the end"});
@@ -210,7 +210,7 @@ TEST(SwfDecoder, DamagedFilesKeepWhatIsSound) {
   for (const DamageCase& c : DamageCases()) {
     SCOPED_TRACE(c.name);
     const LoadResult r = DecodeSwf(c.file);
-    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.Ok()) << r.error;
     if (c.frames > 0) {
       EXPECT_EQ(r.frames.size(), c.frames);
     } else {
@@ -254,7 +254,7 @@ TEST(SwfDecoder, RefusesWhatIsNoMovie) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const LoadResult r = DecodeSwf(c.file);
-    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.Ok());
     EXPECT_FALSE(r.headerKnown);
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
   }
@@ -269,8 +269,8 @@ TEST(SwfDecoderLimits, HeaderClaimingMoreThanLimitIsRefusedAtOnce) {
     SwfStreamDecoder decoder;
     // Refused on the file header alone, before any body is decoded or reserved.
     EXPECT_FALSE(decoder.Feed(std::span(file.data(), 17)));
-    EXPECT_NE(decoder.result().error.find("64 MiB"), std::string::npos) << decoder.result().error;
-    EXPECT_EQ(decoder.result().body.capacity(), 0u);
+    EXPECT_NE(decoder.Result().error.find("64 MiB"), std::string::npos) << decoder.Result().error;
+    EXPECT_EQ(decoder.Result().body.capacity(), 0u);
   }
 }
 
@@ -281,7 +281,7 @@ TEST(SwfDecoderLimits, DecodingStopsAtTheLimit) {
   m.overrideFileLength = true;
   m.fileLength = 1024;
   const LoadResult r = DecodeSwf(WriteSwf(m));
-  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.Ok());
   EXPECT_NE(r.error.find("larger than the 64 MiB"), std::string::npos) << r.error;
 }
 
@@ -289,7 +289,7 @@ TEST(SwfDecoderLimits, FramesPastTheLargestFrameCountAreNotIndexed) {
   SwfMovie m = MakeSimpleMovie(1, 1, 0);
   m.tags.assign(70000, swftag::ShowFrameTag());
   const LoadResult r = DecodeSwf(WriteSwf(m));
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.frames.size(), 65535u);
   EXPECT_TRUE(r.endTag);  // the walk still reaches End
 }

@@ -58,7 +58,7 @@ TEST_F(TimelineTest, AdvancesAtTheFrameRateAndLoops) {
 }
 
 TEST_F(TimelineTest, FractionalRateKeepsItsPace) {
-  Load(TimelineMovie(1000, 0x0C80));  // 12.5 fps: 80 ms a frame
+  Load(TimelineMovie(1000, 0x0C80));               // 12.5 fps: 80 ms a frame
   for (int i = 0; i < 50; ++i) site_.Advance(33);  // 1650 ms in uneven steps, polled each time
   EXPECT_EQ(FrameAfter(0), 20);
 }

@@ -110,14 +110,14 @@ TEST_F(InstallerTest, MissingSetupStartsNothingAndDialogStays) {
 }
 
 TEST_F(InstallerTest, AboutCommandsOpenAboutBoxOthersDoNot) {
-  std::vector<std::vector<WString>> fronts;
-  auto note = [&](Device& d) { fronts.push_back({d.GetWindowText(Front(d))}); };
+  std::vector<WString> fronts;  // the caption in front after each command
+  auto note = [&](Device& d) { fronts.push_back(d.GetWindowText(Front(d))); };
   Run({[](Device& d) { SysCommand(d, 16); }, note, [](Device& d) { Click(d, IDOK); },
        [](Device& d) { SysCommand(d, 31); }, note, [](Device& d) { Click(d, IDOK); },
        [](Device& d) { SysCommand(d, 32); }, note, [](Device& d) { SysCommand(d, 15); }, note,
        Close});
-  EXPECT_EQ(fronts, (std::vector<std::vector<WString>>{
-                        {u"About installer"}, {u"About installer"}, {u"Tavlo Installer"}, {u"Tavlo Installer"}}));
+  EXPECT_EQ(fronts,
+            (std::vector<WString>{u"About installer", u"About installer", u"Tavlo Installer", u"Tavlo Installer"}));
 }
 
 TEST_F(InstallerTest, EnterAndEscapeEndTheDialog) {

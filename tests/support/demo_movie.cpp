@@ -49,7 +49,7 @@ SwfTag SquareShape() {
   PutU16(body, kShapeId);
   Append(body, WriteRect(0, side, 0, side));
   body.insert(body.end(), {1, 0x00, 0xFF, 0x99, 0x00});  // one solid fill style: orange
-  body.push_back(0);                                      // no line styles
+  body.push_back(0);                                     // no line styles
   Bits bits;
   bits.Put(1, 4);  // fill style index bits
   bits.Put(0, 4);  // line style index bits
