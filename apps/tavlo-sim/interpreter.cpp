@@ -462,7 +462,7 @@ bool Interpreter::ExecuteRunning(const std::string& word, LineReader& r) {
   }
   if (word == "seek" || word == "volumebar") {
     const auto pos = number("a position");
-    if (!d.DragTrackBar(NamedWindow(word), static_cast<int>(pos))) Fail("no " + word);
+    if (!d.DragTrackBar(NamedWindow(word == "seek" ? "seekbar" : word), static_cast<int>(pos))) Fail("no " + word);
     return true;
   }
   if (word == "set") {

@@ -13,7 +13,9 @@ const MessageMap* CAboutDlg::GetMessageMap() const {
 bool CAboutDlg::OnInitDialog() {
   const bool result = CDialog::OnInitDialog();
   const Rect client = GetClientRect();
-  SendMessage(WM_SIZE, 0, MakeLong(static_cast<std::uint32_t>(client.Width()), static_cast<std::uint32_t>(client.Height())));
+  const auto width = static_cast<std::uint32_t>(client.Width());
+  const auto height = static_cast<std::uint32_t>(client.Height());
+  SendMessage(WM_SIZE, 0, MakeLong(width, height));
   return result;
 }
 

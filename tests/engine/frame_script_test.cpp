@@ -10,17 +10,19 @@ namespace {
 using Kind = TimelineAction::Kind;
 
 TEST(FrameScript, ReadsTimelineActionsAndSkipsTheRest) {
+  // clang-format off
   const Bytes body = {
-      0x07,                               // Stop
-      0x96, 3,    0, 0x00, 'x',  0,       // Push "x": skipped by its length
-      0x06,                               // Play
-      0x17,                               // Pop: no payload, skipped
-      0x81, 2,    0, 0x2C, 0x01,          // GotoFrame 300
-      0x8C, 4,    0, 'e',  'n',  'd', 0,  // GoToLabel "end"
-      0x04, 0x05,                         // NextFrame, PrevFrame
-      0x00,                               // End
-      0x07,                               // after End: ignored
+      0x07,                          // Stop
+      0x96, 3, 0, 0x00, 'x', 0,      // Push "x": skipped by its length
+      0x06,                          // Play
+      0x17,                          // Pop: no payload, skipped
+      0x81, 2, 0, 0x2C, 0x01,        // GotoFrame 300
+      0x8C, 4, 0, 'e', 'n', 'd', 0,  // GoToLabel "end"
+      0x04, 0x05,                    // NextFrame, PrevFrame
+      0x00,                          // End
+      0x07,                          // after End: ignored
   };
+  // clang-format on
   const std::vector<TimelineAction> expected = {{Kind::Stop, 0, ""},        {Kind::Play, 0, ""},
                                                 {Kind::GotoFrame, 300, ""}, {Kind::GotoLabel, 0, "end"},
                                                 {Kind::NextFrame, 0, ""},   {Kind::PrevFrame, 0, ""}};

@@ -24,7 +24,9 @@ HWND Front(Device& d) { return d.TopModal() ? d.TopModal()->hwnd : 0; }
 
 std::vector<WString> SystemMenuTexts(Device& d) {
   std::vector<WString> texts;
-  for (const MenuItem& item : *d.MenuItems(d.GetSystemMenu(Front(d)))) texts.push_back(item.separator ? u"-" : item.text);
+  for (const MenuItem& item : *d.MenuItems(d.GetSystemMenu(Front(d)))) {
+    texts.push_back(item.separator ? u"-" : item.text);
+  }
   return texts;
 }
 
@@ -95,9 +97,9 @@ TEST_F(InstallerTest, ButtonsStartSetupsFromCurrentDirectoryInAnyOrder) {
   EXPECT_EQ(Launched(), (std::vector<std::pair<WString, WString>>{
                             {kTavloSetup, u""}, {kFlashSetup, u""}, {kTavloSetup, u""}}));
   const std::string setup = rig_.files.HostPath(u"\\Setup");
-  EXPECT_EQ(hostStarts, (std::vector<std::string>{setup + "/install_tavlo/install_tavlo.exe|",
-                                                  setup + "/install_flash_player_activex/install_flash_player_activex.exe|",
-                                                  setup + "/install_tavlo/install_tavlo.exe|"}));
+  const std::string tavlo = setup + "/install_tavlo/install_tavlo.exe|";
+  const std::string flash = setup + "/install_flash_player_activex/install_flash_player_activex.exe|";
+  EXPECT_EQ(hostStarts, (std::vector<std::string>{tavlo, flash, tavlo}));
 }
 
 TEST_F(InstallerTest, MissingSetupStartsNothingAndDialogStays) {
