@@ -144,6 +144,9 @@ LRESULT Device::BaseDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0u) == SC_CLOSE) PostMessage(hwnd, WM_CLOSE);
+      return 0;
     case WM_SETTEXT:
       if (lParam) SetWindowText(hwnd, *reinterpret_cast<const WString*>(lParam));
       return 1;

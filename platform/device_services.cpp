@@ -108,7 +108,10 @@ bool Device::CreateProcess(const WString& program, const WString& commandLine) {
   if (path.empty()) return false;
   if (path[0] != u'\\' && path[0] != u'/') {
     WString dir = cwd_;
-    if (dir.empty() || (dir.back() != u'\\' && dir.back() != u'/')) dir += u'\\';
+    // A host-path current directory joins with host separators.
+    const char16_t sep = (!dir.empty() && dir[0] == u'/') ? u'/' : u'\\';
+    if (dir.empty() || (dir.back() != u'\\' && dir.back() != u'/')) dir += sep;
+    if (sep == u'/') std::replace(path.begin(), path.end(), u'\\', u'/');
     path = dir + path;
   }
   if (!files_.Exists(path)) return false;

@@ -27,9 +27,9 @@ std::string HandOffRecord(const WString& commandLine) {
 
 namespace {
 
-// True when `path` names a regular file the program can open for reading. A
-// folder opens under stdio on this host, and a pipe would block the open, so
-// anything but a regular file is refused before the open is tried.
+// True when `path` names a regular file the program can open for reading.
+// Anything else (a folder, or a pipe whose open would block the start) is
+// refused before the open is tried.
 bool IsReadableFile(FileSystem& files, const WString& path) {
   if (path.empty()) return false;
   struct stat st{};
