@@ -24,6 +24,22 @@ std::optional<double> ParseNumber(const WString& text) {
 
 bool IsRootTarget(const WString& target) { return target == u"_root" || target == u"/"; }
 
+// The worker of an http:// load. A stopped download says nothing more: a newer
+// load (or the engine's end) has replaced it.
+void Download(std::stop_token stop, const std::string& url, const std::shared_ptr<LoadChannel>& channel) {
+  MovieLoader loader(channel);
+  const std::string problem = FetchHttp(
+      url, stop, [&loader](std::span<const std::uint8_t> bytes) { return loader.Feed(bytes); }, kMaxMovieBytes);
+  if (!stop.stop_requested()) {
+    if (problem.empty()) {
+      loader.Finish();
+    } else {
+      loader.Fail(problem);
+    }
+  }
+  channel->MarkLoaderDone();
+}
+
 }  // namespace
 
 MovieEngine::MovieEngine(ControlSite& site) : site_(site) {}
@@ -72,21 +88,7 @@ void MovieEngine::Load(const WString& url) {
       break;
     case MovieUrl::Kind::Http: {
       channel_ = std::make_shared<LoadChannel>();
-      auto channel = channel_;
-      worker_.emplace(Worker{std::jthread([channel, target = parsed.url](std::stop_token stop) {
-                               MovieLoader loader(channel);
-                               const std::string problem = FetchHttp(
-                                   target, stop, [&loader](auto bytes) { return loader.Feed(bytes); }, kMaxMovieBytes);
-                               if (!stop.stop_requested()) {
-                                 if (problem.empty()) {
-                                   loader.Finish();
-                                 } else {
-                                   loader.Fail(problem);
-                                 }
-                               }
-                               channel->MarkLoaderDone();
-                             }),
-                             channel_});
+      worker_.emplace(Worker{std::jthread(Download, parsed.url, channel_), channel_});
       break;
     }
   }
