@@ -241,6 +241,7 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
     const int w = static_cast<int>(number("a stage width"));
     const int h = static_cast<int>(number("a stage height"));
     int frames = 1, rate = 12;
+    bool stopAtEnd = false;
     SwfCompression compression = SwfCompression::None;
     while (!r.AtEnd()) {
       const auto option = r.Word();
@@ -250,12 +251,21 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
         rate = static_cast<int>(number("a frame rate"));
       } else if (option == "compressed") {
         compression = SwfCompression::Zlib;
+      } else if (option == "lzma") {
+        compression = SwfCompression::Lzma;
+      } else if (option == "stop") {
+        stopAtEnd = true;
       } else {
         Fail("unknown movie option '" + option.value_or("") + "'");
       }
     }
     try {
-      WriteFileBytes(files_->HostPath(p), WriteSwf(MakeSimpleMovie(w, h, frames, rate, compression)));
+      SwfMovie movie = MakeSimpleMovie(w, h, frames, rate, compression);
+      // A stop action in the last frame: the movie stops by itself at its end.
+      if (stopAtEnd && !movie.tags.empty()) {
+        movie.tags.insert(movie.tags.end() - 1, swftag::DoActionTag({{swftag::ActionStop, {}}}));
+      }
+      WriteFileBytes(files_->HostPath(p), WriteSwf(movie));
     } catch (const std::exception& e) {
       Fail(e.what());
     }
