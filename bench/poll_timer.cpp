@@ -2,8 +2,6 @@
 // one failed open of the hand-off file that every tick makes.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "framework/app.h"
 #include "platform/services/registry.h"
 #include "player/res/player_resources.h"
@@ -11,16 +9,9 @@
 #include "player/shell/main_frame.h"
 #include "player/shell/player_app.h"
 #include "tests/support/scripted_control.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/temp_dir.h"
 
 namespace {
-std::string FreshRoot() {
-  std::string tmpl = (fs::temp_directory_path() / "tavlo-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) std::abort();
-  return tmpl;
-}
-
 // Each benchmark iteration lets the clock run one poll period (one tick).
 class TickInput final : public InputSource {
  public:
@@ -42,40 +33,37 @@ class TickInput final : public InputSource {
 };
 
 void RunTicks(benchmark::State& state, bool playing) {
-  const std::string root = FreshRoot();
-  {
-    VirtualClock clock;
-    FileSystem files(root);
-    Registry registry(root);
-    Device device(clock, files, registry);
-    device.SetModulePath(u"\\Program Files\\Tavlo\\tavlo.exe");
-    device.InstallModule();
-    auto control = std::make_shared<ScriptedState>();
-    if (playing) {
-      control->properties["ReadyState"] = std::int32_t{4};
-      control->properties["TotalFrames"] = std::int32_t{1000};
-      control->properties["FrameNum"] = std::int32_t{10};
-      control->properties["Playing"] = true;
-    }
-    device.RegisterControl(kFlashClassId, ScriptedControlFactory(control));
-    TickInput input(state);
-    device.SetInputSource(&input);
-    AfxWinMain(theApp, device, PlayerResources(), u"");
+  const TempDir dir("tavlo-bench");
+  const std::string& root = dir.Path();
+  VirtualClock clock;
+  FileSystem files(root);
+  Registry registry(root);
+  Device device(clock, files, registry);
+  device.SetModulePath(u"\\Program Files\\Tavlo\\tavlo.exe");
+  device.InstallModule();
+  auto control = std::make_shared<ScriptedState>();
+  if (playing) {
+    control->properties["ReadyState"] = std::int32_t{4};
+    control->properties["TotalFrames"] = std::int32_t{1000};
+    control->properties["FrameNum"] = std::int32_t{10};
+    control->properties["Playing"] = true;
   }
-  fs::remove_all(root);
+  device.RegisterControl(kFlashClassId, ScriptedControlFactory(control));
+  TickInput input(state);
+  device.SetInputSource(&input);
+  AfxWinMain(theApp, device, PlayerResources(), u"");
 }
 
 void BM_PollTickNoMovie(benchmark::State& state) { RunTicks(state, false); }
 void BM_PollTickPlayingMovie(benchmark::State& state) { RunTicks(state, true); }
 
 void BM_FailedHandOffOpen(benchmark::State& state) {
-  const std::string root = FreshRoot();
-  FileSystem files(root);
+  const TempDir root("tavlo-bench");
+  FileSystem files(root.Path());
   for (auto _ : state) {
     FilePtr f = files.Open(kHandOffPath, "rb");
     benchmark::DoNotOptimize(f.get());
   }
-  fs::remove_all(root);
 }
 
 BENCHMARK(BM_PollTickNoMovie);

@@ -72,3 +72,24 @@ WString FromUtf8(std::string_view text) {
   }
   return out;
 }
+
+std::string ToUtf16Le(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (const char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+WString FromUtf16Le(std::string_view bytes) {
+  WString text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto c =
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    if (c == 0) break;
+    text += c;
+  }
+  return text;
+}

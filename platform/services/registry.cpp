@@ -339,26 +339,8 @@ long Transact(const std::string& lockPath, const std::string& filePath, Change c
   return result;
 }
 
-std::string EncodeText(const WString& text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  bytes.append(2, '\0');
-  return bytes;
-}
-
-WString DecodeText(std::string_view bytes) {
-  WString text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto c = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    if (c == 0) break;
-    text += c;
-  }
-  return text;
-}
+// A REG_SZ value: UTF-16LE with its zero terminator.
+std::string EncodeText(const WString& text) { return ToUtf16Le(text).append(2, '\0'); }
 
 }  // namespace
 
@@ -433,7 +415,7 @@ std::optional<WString> Registry::GetDefaultText(const WString& fullKey) {
   std::optional<WString> text;
   Transact(LockPath(), FilePath(), [&](Tree& tree) {
     const auto it = tree.find(FoldedKey(*path));
-    if (it != tree.end() && it->second.value) text = DecodeText(it->second.value->bytes);
+    if (it != tree.end() && it->second.value) text = FromUtf16Le(it->second.value->bytes);
     return std::pair{ERROR_SUCCESS, false};
   });
   return text;

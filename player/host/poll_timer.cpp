@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/app.h"
+#include "platform/text.h"
 #include "player/host/player_view.h"
 #include "player/shell/main_frame.h"
 #include "player/shell/player_app.h"
@@ -13,18 +14,6 @@ std::uint8_t g_bCompanionPending = 1;
 namespace {
 constexpr std::size_t kHandOffMaxBytes = 255;
 constexpr std::size_t kModulePathChars = 256;  // the module-path buffer, terminator included
-
-// The path in a hand-off record: 16-bit little-endian characters up to the first zero character.
-WString HandOffPath(const std::string& bytes) {
-  WString path;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto c = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    if (c == 0) break;
-    path += c;
-  }
-  return path;
-}
 }  // namespace
 
 // Reads and deletes the hand-off file. A file that cannot be deleted is taken
@@ -45,7 +34,8 @@ static std::optional<WString> TakeHandOff(Device& d, std::optional<std::string>&
     if (stuckRecord == bytes) return std::nullopt;
     stuckRecord = bytes;
   }
-  return HandOffPath(bytes);
+  // The path: 16-bit little-endian characters up to the first zero character.
+  return FromUtf16Le(bytes);
 }
 
 void CPlayerView::OnPollTimer(UINT) {

@@ -2,10 +2,13 @@
 // program that opens .swf files, with its icon, under HKEY_CLASSES_ROOT.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/app.h"
 #include "platform/services/registry.h"
+#include "platform/text.h"
 #include "player/settings/module_path.h"
 #include "player/settings/options_box.h"
 
@@ -41,26 +44,9 @@ class OpenKeys {
 // Writes `text` as the key's REG_SZ default value: UTF-16LE with its NUL.
 // The result is not checked; a failed write does not stop the association.
 void SetDefaultText(Registry& registry, std::uint32_t key, const WString& text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve((text.size() + 1) * 2);
-  for (const char16_t c : text) {
-    bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  bytes.push_back(0);
-  bytes.push_back(0);
-  registry.SetDefault(key, REG_SZ, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-}
-
-// UTF-16LE text up to its first NUL or the end of the data (an odd last byte is dropped).
-WString TextFromBytes(const std::uint8_t* data, std::uint32_t size) {
-  WString text;
-  for (std::uint32_t i = 0; i + 1 < size; i += 2) {
-    const auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
+  const std::string bytes = ToUtf16Le(text).append(2, '\0');
+  registry.SetDefault(key, REG_SZ, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                      static_cast<std::uint32_t>(bytes.size()));
 }
 
 // Writes the association; false when a key cannot be opened or the type name
@@ -79,7 +65,8 @@ bool WriteAssociation(Registry& registry, const WString& exePath) {
     typeName = kDefaultFileType;
     SetDefaultText(registry, swfKey, typeName);
   } else if (read == ERROR_SUCCESS) {
-    typeName = TextFromBytes(buffer.data(), size);
+    // UTF-16LE text up to its first NUL or the end of the data (an odd last byte is dropped).
+    typeName = FromUtf16Le(std::string_view(reinterpret_cast<const char*>(buffer.data()), size));
   } else {
     return false;  // e.g. a name longer than the buffer
   }

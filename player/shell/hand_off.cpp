@@ -5,23 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "player/shell/player_app.h"
 #include "platform/text.h"
 
 std::string HandOffRecord(const WString& commandLine) {
-  std::array<char16_t, kHandOffBufferChars> buffer{};
-  const std::size_t chars = std::min(commandLine.size(), kHandOffBufferChars - 1);
-  std::copy_n(commandLine.begin(), chars, buffer.begin());
-  std::string record(kHandOffRecordBytes, '\0');
-  for (std::size_t i = 0; i < kHandOffRecordBytes; ++i) {
-    const char16_t c = buffer[i / 2];
-    record[i] = static_cast<char>(i % 2 == 0 ? c & 0xFF : c >> 8);
-  }
+  // The buffer's first bytes: the cut command line, then its terminator and
+  // the zeros after it.
+  const std::u16string_view kept = std::u16string_view(commandLine).substr(0, kHandOffBufferChars - 1);
+  std::string record = ToUtf16Le(kept);
+  record.resize(kHandOffRecordBytes, '\0');
   return record;
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 // Shared pieces of the engine tests: a site with a hand-driven clock, a
 // temporary folder that is removed afterwards, and short ways to drive a control.
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "engine/movie_engine.h"
 #include "platform/text.h"
 #include "tests/support/swf_writer.h"
+#include "tests/support/temp_dir.h"
 
 // A site whose clock moves only when told; device paths ("\a\b.swf") map below root.
 class FakeSite : public ControlSite {
@@ -32,25 +29,12 @@ class FakeSite : public ControlSite {
   std::uint64_t now_ = 1000;
 };
 
-class TempDir {
+// A temporary folder for one test's files, removed afterwards.
+class MovieDir : public TempDir {
  public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("tavlo-engine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  MovieDir() : TempDir("tavlo-engine") {}
+  // The host path of `name` (which may name sub-folders) inside the folder.
+  std::string File(const std::string& name) const { return Path() + "/" + name; }
 };
 
 inline Variant Get(DispatchControl& c, std::int32_t id) { return c.Invoke(id, InvokeKind::Get, {}); }
@@ -61,7 +45,7 @@ inline bool GetBool(DispatchControl& c, std::int32_t id) { return VariantToBool(
 inline std::string GetText(DispatchControl& c, std::int32_t id) { return ToUtf8(VariantToText(Get(c, id))); }
 
 // Writes `movie` to a file in `dir` and loads it through a Movie put of file://<host path>.
-inline std::string LoadBytes(MovieEngine& engine, const TempDir& dir, const Bytes& file,
+inline std::string LoadBytes(MovieEngine& engine, const MovieDir& dir, const Bytes& file,
                              const std::string& name = "movie.swf") {
   const std::string path = dir.File(name);
   WriteFileBytes(path, file);

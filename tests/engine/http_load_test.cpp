@@ -225,7 +225,7 @@ TEST(HttpLoad, BodyThatIsNoMovieFails) {
 TEST(HttpLoad, ANewLoadReplacesAStalledDownload) {
   const Bytes movie = TenFrameMovie();
   TinyHttpServer server({Response{"200 OK", movie, 20}});
-  TempDir dir;
+  MovieDir dir;
   FakeSite site;
   {
     MovieEngine engine(site);

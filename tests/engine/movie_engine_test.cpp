@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine_fixture.h"
 
 namespace {
 
 TEST(MovieEngineLoad, DeviceAndHostPathsLoadToReadyFour) {
-  TempDir dir;
-  FakeSite site(dir.path().string());
+  MovieDir dir;
+  FakeSite site(dir.Path());
   MovieEngine engine(site);
   EXPECT_EQ(GetInt(engine, dispid::ReadyState), 0);
   WriteFileBytes(dir.File("Movies/a.swf"), WriteSwf(MakeSimpleMovie(320, 240, 6, 15)));
@@ -34,8 +35,8 @@ TEST(MovieEngineLoad, DeviceAndHostPathsLoadToReadyFour) {
 
 // Movies that cannot be had never reach ReadyState 2 and keep their reason.
 TEST(MovieEngineLoad, FailuresKeepTheirReason) {
-  TempDir dir;
-  FakeSite site(dir.path().string());
+  MovieDir dir;
+  FakeSite site(dir.Path());
   WriteFileBytes(dir.File("text.swf"), Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
   Bytes truncated = WriteSwf(MakeSimpleMovie(10, 10));
   truncated.resize(10);
@@ -72,7 +73,7 @@ TEST(MovieEngineLoad, FailuresKeepTheirReason) {
 }
 
 TEST(MovieEngineLoad, ANewLoadReplacesTheOldMovie) {
-  TempDir dir;
+  MovieDir dir;
   FakeSite site;
   MovieEngine engine(site);
   LoadBytes(engine, dir, WriteSwf(MakeSimpleMovie(10, 10, 3)), "a.swf");
@@ -90,7 +91,7 @@ TEST(MovieEngineLoad, ANewLoadReplacesTheOldMovie) {
 }
 
 TEST(MovieEngineLoad, FileOverTheLimitIsRefusedUnread) {
-  TempDir dir;
+  MovieDir dir;
   FakeSite site;
   MovieEngine engine(site);
   const std::string path = dir.File("huge.swf");
@@ -103,7 +104,7 @@ TEST(MovieEngineLoad, FileOverTheLimitIsRefusedUnread) {
 }
 
 TEST(MovieEngineLoad, DamagedMovieStillLoads) {
-  TempDir dir;
+  MovieDir dir;
   FakeSite site;
   MovieEngine engine(site);
   SwfMovie m = MakeSimpleMovie(10, 10, 4);

@@ -40,7 +40,7 @@ class TimelineTest : public testing::Test {
     return GetInt(engine_, dispid::FrameNum);
   }
 
-  TempDir dir_;
+  MovieDir dir_;
   FakeSite site_;
   MovieEngine engine_{site_};
 };
@@ -169,7 +169,7 @@ TEST(TimelineCatchUp, LongGapLandsWhereSteppingDoes) {
       TimelineMovie(2000, 50 << 8, {{1999, {swftag::GotoFrame(1500)}}}),
       TimelineMovie(40, 24 << 8, {{30, {kStop}}}),
   };
-  TempDir dir;
+  MovieDir dir;
   for (std::size_t i = 0; i < std::size(movies); ++i) {
     for (std::uint64_t gap : {999ull, 61'000ull, 3'600'000ull}) {
       SCOPED_TRACE("movie " + std::to_string(i) + ", gap " + std::to_string(gap));
@@ -189,7 +189,7 @@ TEST(TimelineCatchUp, LongGapLandsWhereSteppingDoes) {
 }
 
 TEST(TimelineCatchUp, AYearLongGapDoesNotSpin) {
-  TempDir dir;
+  MovieDir dir;
   FakeSite site;
   MovieEngine engine(site);
   // 60 fps with a jump every frame: a year is ~1.9 billion frames.

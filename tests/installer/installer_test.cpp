@@ -15,7 +15,6 @@ namespace {
 
 using shelltest::DeviceRig;
 using shelltest::StepInput;
-using shelltest::TempDir;
 
 constexpr char16_t kFlashSetup[] = u".\\install_flash_player_activex\\install_flash_player_activex.exe";
 constexpr char16_t kTavloSetup[] = u".\\install_tavlo\\install_tavlo.exe";
@@ -55,8 +54,8 @@ class InstallerTest : public ::testing::Test {
     return out;
   }
 
-  TempDir root_;
-  DeviceRig rig_{root_.path};
+  TempDir root_{"tavlo-installer"};
+  DeviceRig rig_{root_.Path()};
 };
 
 TEST_F(InstallerTest, DialogShowsWelcomeAndAboutItem) {

@@ -1,35 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/files/file_system.h"
 #include "platform/text.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tavlo-files-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-  return pattern;
-}
-
 class FileSystemTest : public ::testing::Test {
  protected:
   FileSystemTest() { fs::create_directories(fs::path(root_) / "Movies"); }
-  ~FileSystemTest() override { fs::remove_all(root_); }
-
   void Put(const std::string& relative, const std::string& bytes) {
     std::ofstream(fs::path(root_) / relative, std::ios::binary) << bytes;
   }
 
-  std::string root_ = MakeTempDir();
+  TempDir temp_{"tavlo-files"};
+  const std::string root_ = temp_.Path();
   FileSystem files_{root_ + "/"};  // a trailing slash on the root is ignored
 };
 

@@ -1,11 +1,9 @@
 #include "platform/services/process_launcher.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <chrono>
 #include <filesystem>
@@ -14,15 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tavlo-process-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-  return pattern;
-}
 
 // Children of this process that have ended but not been reaped.
 int ZombieChildren() {
@@ -52,8 +46,6 @@ bool WaitFor(Done done) {
 
 class ProcessTest : public ::testing::Test {
  protected:
-  ~ProcessTest() override { fs::remove_all(dir_); }
-
   std::string WriteScript(const std::string& name, const std::string& body, fs::perms perms) {
     const std::string path = dir_ + "/" + name;
     std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -61,7 +53,8 @@ class ProcessTest : public ::testing::Test {
     return path;
   }
 
-  std::string dir_ = MakeTempDir();
+  TempDir temp_{"tavlo-process"};
+  const std::string dir_ = temp_.Path();
 };
 
 TEST_F(ProcessTest, StartsTheProgramWithOneArgumentAndReapsIt) {

@@ -2,27 +2,21 @@
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tavlo-registry-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-  return pattern;
-}
 
 std::string ReadHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,8 +25,6 @@ std::string ReadHostFile(const fs::path& path) {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  ~RegistryTest() override { fs::remove_all(root_); }
-
   std::vector<std::string> DamagedCopies() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(root_)) {
@@ -43,7 +35,8 @@ class RegistryTest : public ::testing::Test {
     return names;
   }
 
-  std::string root_ = MakeTempDir();
+  TempDir temp_{"tavlo-registry"};
+  const std::string root_ = temp_.Path();
   Registry reg_{root_};
 };
 

@@ -2,30 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kModule = "\\Apps\\Player.exe";
-
-std::string MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tavlo-instance-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-  return pattern;
-}
 
 // Runs `body` in a forked child and returns its exit status (the child must not use gtest).
 template <class Body>
@@ -62,8 +56,8 @@ class Poller {
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  ~SingleInstanceTest() override { fs::remove_all(root_); }
-  std::string root_ = MakeTempDir();
+  TempDir temp_{"tavlo-instance"};
+  const std::string root_ = temp_.Path();
 };
 
 TEST_F(SingleInstanceTest, OnlyOneProcessHoldsTheInstanceUntilItLetsGo) {

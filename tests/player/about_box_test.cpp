@@ -11,7 +11,6 @@ namespace {
 
 using shelltest::DeviceRig;
 using shelltest::StepInput;
-using shelltest::TempDir;
 
 // Whether every control of the dialog in front sits where template `id` puts it.
 ::testing::AssertionResult LaidOutBy(Device& d, UINT id) {
@@ -33,7 +32,7 @@ using shelltest::TempDir;
 void CloseDialog(Device& d) { d.PostMessage(d.TopModal()->hwnd, WM_COMMAND, IDOK); }
 
 struct AboutRun {
-  explicit AboutRun(ScreenConfig screen) : rig(root.path, screen) {}
+  explicit AboutRun(ScreenConfig screen) : rig(root.Path(), screen) {}
   // Opens the About box through the application's command and feeds it `steps`.
   void Run(std::vector<StepInput::Step> steps) {
     StepInput input(std::move(steps));
@@ -43,7 +42,7 @@ struct AboutRun {
     EXPECT_FALSE(rig.device.InputEnded());  // the box ended by its OK, not by running out of input
     EXPECT_EQ(rig.device.TopModal(), nullptr);
   }
-  TempDir root;
+  TempDir root{"tavlo-about"};
   DeviceRig rig;
   CPlayerApp app;
 };

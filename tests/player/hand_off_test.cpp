@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using shelltest::DeviceRig;
-using shelltest::TempDir;
 
 // A device path of exactly `length` characters, "\" then folders of at most
 // 100 characters (host names have a length limit), ending in `tail`.
@@ -74,15 +73,15 @@ class HandOffTest : public ::testing::Test {
   std::vector<std::string> Strays() {
     std::vector<std::string> names;
     const std::string handOff = fs::path(rig_.files.HostPath(kHandOffPath)).filename().string();
-    for (const auto& e : fs::directory_iterator(root_.path)) {
+    for (const auto& e : fs::directory_iterator(root_.Path())) {
       const std::string name = e.path().filename().string();
       if (name != handOff && e.is_regular_file() && name.find("A347BD5F") != std::string::npos) names.push_back(name);
     }
     return names;
   }
 
-  TempDir root_;
-  DeviceRig rig_{root_.path};
+  TempDir root_{"tavlo-hand-off"};
+  DeviceRig rig_{root_.Path()};
   CPlayerApp app_;
 };
 
@@ -137,7 +136,7 @@ TEST_F(HandOffTest, CharactersAreLittleEndianAndUnchanged) {
 }
 
 TEST_F(HandOffTest, HostPathIsHandedOverAsGiven) {
-  const std::string host = root_.path + "/clip.swf";
+  const std::string host = root_.Path() + "/clip.swf";
   ASSERT_TRUE(rig_.files.WriteAll(FromUtf8(host), "FWS"));
   ASSERT_TRUE(Start(FromUtf8(host)));
   ASSERT_TRUE(Record());

@@ -19,7 +19,6 @@
 namespace {
 
 using shelltest::DeviceRig;
-using shelltest::TempDir;
 
 // A top-level window standing in for the running instance's main frame.
 struct FakeMainWindow {
@@ -46,16 +45,16 @@ class InstanceCheckTest : public ::testing::Test {
  protected:
   std::string Module() const { return ToUtf8(first_.device.ModulePath()); }
 
-  TempDir root_;
-  DeviceRig first_{root_.path};
-  DeviceRig second_{root_.path};
+  TempDir root_{"tavlo-instance-check"};
+  DeviceRig first_{root_.Path()};
+  DeviceRig second_{root_.Path()};
 };
 
 TEST_F(InstanceCheckTest, SecondStartActivatesRunningInstanceAndEnds) {
   CPlayerApp running;
   running.Bind(first_.device, PlayerResources(), u"");
   ASSERT_EQ(running.CheckSingleInstance(), std::nullopt);
-  EXPECT_TRUE(InstanceRunning(root_.path, Module()));
+  EXPECT_TRUE(InstanceRunning(root_.Path(), Module()));
   FakeMainWindow frame(first_.device);
   running.m_pMainWnd = &frame.wnd;
   first_.device.SetForegroundWindow(first_.device.CreateOtherProgramWindow());
@@ -79,7 +78,7 @@ TEST_F(InstanceCheckTest, SecondStartActivatesRunningInstanceAndEnds) {
 
 TEST_F(InstanceCheckTest, GivesUpAfterFortyAttemptsAndRunsAsSecondInstance) {
   // Someone holds the instance lock but never answers (no socket).
-  const int fd = ::open(InstanceLockPath(root_.path, Module()).c_str(), O_RDWR | O_CREAT, 0600);
+  const int fd = ::open(InstanceLockPath(root_.Path(), Module()).c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
   struct flock lock{};
   lock.l_type = F_WRLCK;
@@ -98,13 +97,13 @@ TEST_F(InstanceCheckTest, ClaimEndsWithTheRunAndThePollerOutlivesTheApp) {
   app->Bind(first_.device, PlayerResources(), u"");
   ASSERT_EQ(app->CheckSingleInstance(), std::nullopt);
   app->ExitInstance();
-  EXPECT_FALSE(InstanceRunning(root_.path, Module()));
+  EXPECT_FALSE(InstanceRunning(root_.Path(), Module()));
 
   // A new run claims again; then the app goes while the device still pumps.
   ASSERT_EQ(app->CheckSingleInstance(), std::nullopt);
-  EXPECT_TRUE(InstanceRunning(root_.path, Module()));
+  EXPECT_TRUE(InstanceRunning(root_.Path(), Module()));
   app.reset();
-  EXPECT_FALSE(InstanceRunning(root_.path, Module()));
+  EXPECT_FALSE(InstanceRunning(root_.Path(), Module()));
   Msg msg;
   EXPECT_FALSE(first_.device.GetMessage(msg));  // runs the idle poller: it must find nothing to do
 }

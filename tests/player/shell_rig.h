@@ -1,41 +1,17 @@
 #pragma once
-// A fresh simulated device on an empty temporary root, for the shell's tests:
-// virtual clock, files, registry and the device itself. The root is removed
-// when the rig goes.
-#include <stdlib.h>
-
-#include <cerrno>
-#include <filesystem>
+// A fresh simulated device for the shell's tests: virtual clock, files,
+// registry and the device itself, on a root the test gives (a TempDir, which
+// removes it afterwards).
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/services/registry.h"
+#include "tests/support/temp_dir.h"
 
 namespace shelltest {
-
-inline std::string MakeTempDir(const char* prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) {
-    throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-  }
-  return pattern;
-}
-
-// A temporary folder that is removed with everything in it.
-struct TempDir {
-  explicit TempDir(const char* prefix = "tavlo-shell") : path(MakeTempDir(prefix)) {}
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path;
-};
 
 // One device on `root` (a fresh temporary folder unless given).
 struct DeviceRig {

@@ -28,7 +28,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using shelltest::TempDir;
 
 const std::string kTavlo = TAVLO_BINARY_DIR "/apps/tavlo";
 constexpr char kModule[] = "\\Apps\\Tavlo.exe";
@@ -101,16 +100,16 @@ TEST(TwoProcessTest, SecondStartHandsMovieToRunningInstance) {
   ASSERT_TRUE(fs::exists(kTavlo)) << "build the tavlo target first: " << kTavlo;
   TempDir root("tavlo-two-root");
   TempDir logs("tavlo-two-logs");
-  const std::string movie = logs.path + "/clip.swf";
+  const std::string movie = logs.Path() + "/clip.swf";
   WriteFileBytes(movie, WriteSwf(MakeSimpleMovie(320, 240, 24)));
-  const std::string handOff = root.path + "/" + ToUtf8(kHandOffPath).substr(1);
+  const std::string handOff = root.Path() + "/" + ToUtf8(kHandOffPath).substr(1);
 
-  Tavlo first({"--device-root", root.path, "--run-ms", "60000", "--module", kModule}, logs.path + "/first.log");
+  Tavlo first({"--device-root", root.Path(), "--run-ms", "60000", "--module", kModule}, logs.Path() + "/first.log");
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(WaitFor([&] { return InstanceRunning(root.path, kModule); })) << first.Output();
+  ASSERT_TRUE(WaitFor([&] { return InstanceRunning(root.Path(), kModule); })) << first.Output();
 
-  Tavlo second({"--device-root", root.path, "--run-ms", "2000", "--module", kModule, movie},
-               logs.path + "/second.log");
+  Tavlo second({"--device-root", root.Path(), "--run-ms", "2000", "--module", kModule, movie},
+               logs.Path() + "/second.log");
   ASSERT_TRUE(second.Started());
   // Handed over at the first attempt, the second start ends at once; a run of
   // its own would end with 0 after its run length instead.
@@ -122,7 +121,7 @@ TEST(TwoProcessTest, SecondStartHandsMovieToRunningInstance) {
 
   first.Stop();
   EXPECT_EQ(first.WaitExit(std::chrono::seconds(30)), 0) << first.Output();
-  EXPECT_FALSE(InstanceRunning(root.path, kModule));
+  EXPECT_FALSE(InstanceRunning(root.Path(), kModule));
 }
 
 }  // namespace

@@ -9,24 +9,6 @@ constexpr int kSquarePx = 40, kSquareY = 100;
 constexpr std::uint16_t kDefineShape = 2, kPlaceObject2 = 26;
 constexpr std::uint16_t kShapeId = 1, kDepth = 1;
 
-// Bits most significant first; the last byte is padded with zeros.
-class Bits {
- public:
-  void Put(std::uint32_t value, int n) {
-    for (int i = n - 1; i >= 0; --i) {
-      if (used_ == 0) bytes_.push_back(0);
-      if ((value >> i) & 1u) bytes_.back() |= static_cast<std::uint8_t>(0x80u >> used_);
-      used_ = (used_ + 1) % 8;
-    }
-  }
-  void PutSigned(std::int32_t value, int n) { Put(static_cast<std::uint32_t>(value) & ((1u << n) - 1), n); }
-  Bytes Take() { return std::move(bytes_); }
-
- private:
-  Bytes bytes_;
-  int used_ = 0;
-};
-
 // Width of the smallest signed field holding every value (at least 1).
 int SignedWidth(std::initializer_list<std::int32_t> values) {
   int n = 1;
@@ -50,7 +32,7 @@ SwfTag SquareShape() {
   Append(body, WriteRect(0, side, 0, side));
   body.insert(body.end(), {1, 0x00, 0xFF, 0x99, 0x00});  // one solid fill style: orange
   body.push_back(0);                                     // no line styles
-  Bits bits;
+  BitWriter bits;
   bits.Put(1, 4);  // fill style index bits
   bits.Put(0, 4);  // line style index bits
   // Style change: select fill style 1 on the right of the edges, move to (0, 0).
@@ -87,7 +69,7 @@ SwfTag PlaceSquare(bool first, int xPx, int yPx) {
   if (first) PutU16(body, kShapeId);
   const std::int32_t tx = xPx * 20, ty = yPx * 20;
   const int n = SignedWidth({tx, ty});
-  Bits bits;
+  BitWriter bits;
   bits.Put(0, 1);  // no scale
   bits.Put(0, 1);  // no rotation
   bits.Put(static_cast<std::uint32_t>(n), 5);

@@ -23,23 +23,6 @@ void SetU32(Bytes& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
-// Appends bits most significant first, padding the last byte with zeros.
-class BitWriter {
- public:
-  void Put(std::uint32_t value, int bits) {
-    for (int i = bits - 1; i >= 0; --i) {
-      if (used_ == 0) bytes_.push_back(0);
-      if ((value >> i) & 1u) bytes_.back() |= static_cast<std::uint8_t>(0x80u >> used_);
-      used_ = (used_ + 1) % 8;
-    }
-  }
-  Bytes Take() { return std::move(bytes_); }
-
- private:
-  Bytes bytes_;
-  int used_ = 0;  // bits used in the last byte
-};
-
 // Smallest width of a signed two's-complement field that holds v (0 for v == 0).
 int SignedBits(std::int32_t v) {
   if (v == 0) return 0;
@@ -105,6 +88,23 @@ Bytes LzmaCompress(const Bytes& body) {
 }
 
 }  // namespace
+
+void BitWriter::Put(std::uint32_t value, int bits) {
+  for (int i = bits - 1; i >= 0; --i) {
+    if (used_ == 0) bytes_.push_back(0);
+    if ((value >> i) & 1u) bytes_.back() |= static_cast<std::uint8_t>(0x80u >> used_);
+    used_ = (used_ + 1) % 8;
+  }
+}
+
+void BitWriter::PutSigned(std::int32_t value, int bits) { Put(static_cast<std::uint32_t>(value), bits); }
+
+Bytes BitWriter::Take() {
+  Bytes out = std::move(bytes_);
+  bytes_.clear();
+  used_ = 0;
+  return out;
+}
 
 Bytes WriteRect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax, int nbits) {
   if (nbits < 0) {

@@ -36,6 +36,25 @@ SwfMovie MakeSimpleMovie(int widthPx, int heightPx, int frames = 1, int rate = 1
 // The whole file: signature, version, length, then the (compressed) body.
 Bytes WriteSwf(const SwfMovie& movie);
 
+// Packs bit fields most significant bit first, the way SWF stores its
+// bit-packed records (RECT, MATRIX, shape records). The last byte is padded
+// with zero bits, so each record that starts on a byte boundary gets its own
+// writer.
+class BitWriter {
+ public:
+  // Appends the low `bits` bits of `value`, highest first; `bits` is 0..32.
+  void Put(std::uint32_t value, int bits);
+  // Appends `value` as a two's-complement field of `bits` bits (0..32); the
+  // caller picks a width that holds it, higher bits are dropped.
+  void PutSigned(std::int32_t value, int bits);
+  // The bytes written so far; the writer starts over empty.
+  Bytes Take();
+
+ private:
+  Bytes bytes_;
+  int used_ = 0;  // bits used in the last byte, 0 when it is full or there is none
+};
+
 // The RECT record alone, bit-packed, with the smallest Nbits (or `nbits` when >= 0).
 Bytes WriteRect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax, int nbits = -1);
 
