@@ -45,9 +45,12 @@ std::string Status(Device& device) {
   if (!c) return "tavlo: no movie control";
   auto get = [&](std::int32_t id) { return c->Invoke(id, InvokeKind::Get, {}); };
   std::ostringstream line;
-  line << "tavlo: " << ToUtf8(VariantToText(get(dispid::Movie))) << " ready " << VariantToInt(get(dispid::ReadyState))
-       << " frame " << VariantToInt(get(dispid::FrameNum)) << "/" << VariantToInt(get(dispid::TotalFrames))
-       << (VariantToBool(get(dispid::Playing)) ? " playing" : " stopped");
+  const std::int32_t ready = VariantToInt(get(dispid::ReadyState));
+  line << "tavlo: " << ToUtf8(VariantToText(get(dispid::Movie))) << " ready " << ready;
+  if (ready >= 2) {
+    line << " frame " << VariantToInt(get(dispid::FrameNum)) << "/" << VariantToInt(get(dispid::TotalFrames))
+         << (VariantToBool(get(dispid::Playing)) ? " playing" : " stopped");
+  }
   const WString error = VariantToText(get(dispid::EngineLoadError));
   if (!error.empty()) line << " error: " << ToUtf8(error);
   return line.str();

@@ -2,6 +2,8 @@
 // The player view: hosts the movie control, the seek bar and the volume bar,
 // owns the player's state and handles the player's commands.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "framework/controls.h"
 #include "player/host/shockwave_flash.h"
@@ -97,6 +99,8 @@ class CPlayerView : public CWnd {
  private:
   int dpi_ = 0;
   bool dpiRead_ = false;
+  // The record of a hand-off file that could not be deleted, so it is taken only once.
+  std::optional<std::string> stuckHandOff_;
 };
 
 // (|n| * num + den / 2) / den with the sign of n.

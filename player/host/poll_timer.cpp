@@ -46,8 +46,7 @@ void CPlayerView::OnPollTimer(UINT) {
 
   if (!m_flash.ControlWindow()) return;
 
-  static std::optional<std::string> stuckRecord;
-  if (const std::optional<WString> path = TakeHandOff(d, stuckRecord)) {
+  if (const std::optional<WString> path = TakeHandOff(d, stuckHandOff_)) {
     g_bCompanionPending = 0;
     OnStop();
     OpenMovieUrl(u"file://" + *path);
