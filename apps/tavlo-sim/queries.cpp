@@ -145,7 +145,10 @@ std::string Interpreter::Query(const std::string& q, LineReader& r) {
     const auto& held = d.PowerHeld();
     if (held.empty()) return "0";
     std::string out = FormatInt(static_cast<std::int64_t>(held.size()));
-    for (const auto& h : held) out += " " + QuoteText(h.device);
+    for (const auto& h : held) {
+      out += ' ';
+      out += QuoteText(h.device);
+    }
     return out;
   }
   if (q == "power.requests") return FormatInt(d.PowerRequests());

@@ -91,9 +91,13 @@ int main(int argc, char** argv) {
     } else if (a == "--no-control") {
       withControl = false;
     } else if (a == "--") {
-      for (++i; i < argc; ++i) commandLine += (commandLine.empty() ? "" : " ") + std::string(argv[i]);
+      for (++i; i < argc; ++i) {
+        if (!commandLine.empty()) commandLine += ' ';
+        commandLine += argv[i];
+      }
     } else {
-      commandLine += (commandLine.empty() ? "" : " ") + a;
+      if (!commandLine.empty()) commandLine += ' ';
+      commandLine += a;
     }
   }
   std::error_code ec;

@@ -16,6 +16,15 @@
 
 namespace {
 
+// The name of the i-th key written by process `child`.
+std::string KeyName(int child, int i) {
+  std::string name = "p";
+  name += std::to_string(child);
+  name += 'k';
+  name += std::to_string(i);
+  return name;
+}
+
 namespace fs = std::filesystem;
 
 std::string ReadHostFile(const fs::path& path) {
@@ -168,7 +177,7 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrites) {
       Registry mine(root_);
       int failures = 0;
       for (int i = 0; i < kKeys; ++i) {
-        const std::string name = "p" + std::to_string(child) + "k" + std::to_string(i);
+        const std::string name = KeyName(child, i);
         std::uint32_t key = 0;
         if (mine.CreateKey(HKEY_CLASSES_ROOT, WString(name.begin(), name.end()), key) != ERROR_SUCCESS ||
             mine.SetDefault(key, REG_BINARY, reinterpret_cast<const std::uint8_t*>(name.data()),
@@ -190,7 +199,7 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrites) {
   Registry check(root_);
   for (int child = 0; child < 2; ++child) {
     for (int i = 0; i < kKeys; ++i) {
-      const std::string name = "p" + std::to_string(child) + "k" + std::to_string(i);
+      const std::string name = KeyName(child, i);
       std::uint32_t key = 0;
       ASSERT_EQ(check.CreateKey(HKEY_CLASSES_ROOT, WString(name.begin(), name.end()), key), ERROR_SUCCESS);
       char out[16] = {};

@@ -61,8 +61,10 @@ Bytes CompressedFile(const Bytes& body) {
   Bytes packed(size);
   compress2(packed.data(), &size, body.data(), static_cast<uLong>(body.size()), 9);
   packed.resize(size);
-  Bytes file = {'C', 'W', 'S', 10, 17, 0, 0, 0};
-  file.insert(file.end(), packed.begin(), packed.end());
+  Bytes file(8 + packed.size());
+  const std::uint8_t header[8] = {'C', 'W', 'S', 10, 17, 0, 0, 0};
+  std::copy(std::begin(header), std::end(header), file.begin());
+  std::copy(packed.begin(), packed.end(), file.begin() + 8);
   return file;
 }
 
