@@ -19,7 +19,7 @@ class CWnd : public CCmdTarget {
   HWND GetSafeHwnd() const { return m_hWnd; }
 
   // Creates the window; WM_CREATE reaches this object's handlers.
-  virtual bool Create(const char* className, const WString& text, std::uint32_t style, const Rect& rect,
+  bool Create(const char* className, const WString& text, std::uint32_t style, const Rect& rect,
                       CWnd* parent, UINT id);
   bool CreateEx(std::uint32_t exStyle, const char* className, const WString& text, std::uint32_t style,
                 const Rect& rect, HWND parent, UINT id);
