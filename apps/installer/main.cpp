@@ -10,13 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include "apps/common/live_device.h"
 #include "framework/app.h"
 #include "installer/installer_app.h"
 #include "installer/installer_resources.h"
-#include "platform/clock.h"
 #include "platform/device.h"
-#include "platform/services/process_launcher.h"
-#include "platform/services/registry.h"
 #include "platform/text.h"
 
 namespace {
@@ -163,12 +161,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  MonotonicClock clock;
-  FileSystem files(root);
-  Registry registry(root);
-  Device device(clock, files, registry);
-  device.hostLauncher = LaunchProcess;
-  device.SetCurrentDirectory(DeviceCurrentDirectory(files.HostRoot(), cwd));
+  LiveDevice live(root);
+  Device& device = live.device;
+  device.SetCurrentDirectory(DeviceCurrentDirectory(live.files.HostRoot(), cwd));
   ScriptedClicks input(options.clicks);
   device.SetInputSource(&input);
 

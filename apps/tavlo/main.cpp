@@ -5,11 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "apps/common/live_device.h"
 #include "apps/tavlo/live_input.h"
 #include "engine/movie_engine.h"
 #include "framework/app.h"
-#include "platform/services/process_launcher.h"
-#include "platform/services/registry.h"
 #include "platform/text.h"
 #include "player/res/player_resources.h"
 #include "player/res/resource_ids.h"
@@ -106,14 +105,11 @@ int main(int argc, char** argv) {
     std::cerr << "tavlo: cannot use device root " << root << ": " << ec.message() << "\n";
     return 1;
   }
-  MonotonicClock clock;
-  FileSystem files(root);
-  Registry registry(root);
-  Device device(clock, files, registry);
+  LiveDevice live(root);
+  Device& device = live.device;
   device.echoStdout = true;
   device.SetModulePath(module);
   device.InstallModule();
-  device.hostLauncher = LaunchProcess;
   if (withControl) device.RegisterControl(kFlashClassId, MovieEngineFactory());
   InstallStopSignals();
   LiveInput input(

@@ -10,22 +10,10 @@
 #include "framework/dialog.h"
 #include "framework/frame_wnd.h"
 #include "platform/services/registry.h"
+#include "tests/support/step_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-class StepInput final : public InputSource {
- public:
-  std::vector<std::function<void(Device&)>> steps;
-  bool Next(Device& d) override {
-    if (next_ >= steps.size()) return false;
-    steps[next_++](d);
-    return true;
-  }
-
- private:
-  std::size_t next_ = 0;
-};
 
 std::vector<std::string> g_calls;  // what the handlers below saw, in order
 
@@ -119,7 +107,7 @@ TEST(FrameworkDialog, OkExchangesTheControlsIntoTheFieldsAndCancelDoesNot) {
   for (const bool ok : {true, false}) {
     FrameworkRig rig;
     ExchangeDialog dlg;
-    rig.input.steps = {
+    rig.input.Reset({
         [](Device& d) {
           const HWND front = FrontDialog(d);
           EXPECT_EQ(d.GetWindowText(d.GetDlgItem(front, 10)), u"start");
@@ -130,7 +118,7 @@ TEST(FrameworkDialog, OkExchangesTheControlsIntoTheFieldsAndCancelDoesNot) {
           d.SetWindowText(d.GetDlgItem(front, 11), u"-7");
           d.SendMessage(d.GetDlgItem(front, 12), CB_SETCURSEL, static_cast<WPARAM>(-1));
         },
-        [ok](Device& d) { d.PostMessage(FrontDialog(d), WM_COMMAND, ok ? IDOK : IDCANCEL); }};
+        [ok](Device& d) { d.PostMessage(FrontDialog(d), WM_COMMAND, ok ? IDOK : IDCANCEL); }});
     EXPECT_EQ(dlg.DoModal(), ok ? IDOK : IDCANCEL);
     EXPECT_EQ(dlg.text, ok ? u"typed" : u"start");
     EXPECT_EQ(dlg.number, ok ? -7 : 42);

@@ -14,7 +14,6 @@
 namespace {
 
 using shelltest::DeviceRig;
-using shelltest::StepInput;
 
 constexpr char16_t kFlashSetup[] = u".\\install_flash_player_activex\\install_flash_player_activex.exe";
 constexpr char16_t kTavloSetup[] = u".\\install_tavlo\\install_tavlo.exe";

@@ -7,27 +7,10 @@
 
 #include "platform/device.h"
 #include "platform/services/registry.h"
+#include "tests/support/step_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Input from a list of steps; each Next runs one, and the input ends after the last.
-class StepInput final : public InputSource {
- public:
-  std::vector<std::function<void(Device&)>> steps;
-  void Reset(std::vector<std::function<void(Device&)>> s) {
-    steps = std::move(s);
-    next_ = 0;
-  }
-  bool Next(Device& d) override {
-    if (next_ >= steps.size()) return false;
-    steps[next_++](d);
-    return true;
-  }
-
- private:
-  std::size_t next_ = 0;
-};
 
 struct DeviceRig {
   TempDir root{"tavlo-device"};
@@ -66,7 +49,7 @@ TEST(DeviceTimers, FireOncePerPeriodInDueOrder) {
   rig.device.SetTimer(w, 8, 30);
   std::vector<std::pair<UINT, std::uint64_t>> fired;
   rig.seen.clear();
-  rig.input.steps = {[](Device& d) { d.AdvanceBy(120); }};
+  rig.input.Reset({[](Device& d) { d.AdvanceBy(120); }});
   Msg msg;
   while (rig.device.GetMessage(msg)) {
     if (msg.message == WM_TIMER) fired.emplace_back(static_cast<UINT>(msg.wParam), rig.clock.NowMs());
@@ -81,9 +64,9 @@ TEST(DeviceModal, TimersKeepFiringInsideAndEndModalIsSeenAtOnce) {
   const HWND owner = rig.Window();
   const HWND dialog = rig.Window(WS_POPUP | WS_VISIBLE, owner);
   rig.device.SetTimer(owner, 1, 50);
-  rig.input.steps = {[](Device& d) { d.AdvanceBy(100); },
+  rig.input.Reset({[](Device& d) { d.AdvanceBy(100); },
                      [dialog](Device& d) { d.EndModal(dialog, IDOK); },
-                     [](Device&) { FAIL() << "input asked for after the dialog ended"; }};
+                     [](Device&) { FAIL() << "input asked for after the dialog ended"; }});
   rig.seen.clear();
   EXPECT_EQ(rig.device.RunModal(ModalKind::Dialog, dialog), IDOK);
   EXPECT_EQ(rig.Count(WM_TIMER), 2);

@@ -10,7 +10,6 @@
 namespace {
 
 using shelltest::DeviceRig;
-using shelltest::StepInput;
 
 // Whether every control of the dialog in front sits where template `id` puts it.
 ::testing::AssertionResult LaidOutBy(Device& d, UINT id) {

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/services/registry.h"
+#include "tests/support/step_input.h"
 #include "tests/support/temp_dir.h"
 
 namespace shelltest {
@@ -21,24 +22,6 @@ struct DeviceRig {
   FileSystem files;
   Registry registry;
   Device device;
-};
-
-// Input for a modal loop from a list of steps: each call runs the next step;
-// the input ends when the steps run out.
-class StepInput final : public InputSource {
- public:
-  using Step = std::function<void(Device&)>;
-  explicit StepInput(std::vector<Step> steps) : steps_(std::move(steps)) {}
-  bool Next(Device& d) override {
-    if (next_ >= steps_.size()) return false;
-    steps_[next_++](d);
-    return true;
-  }
-  std::size_t Ran() const { return next_; }
-
- private:
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace shelltest
