@@ -310,6 +310,14 @@ HWND Interpreter::DialogInFront() {
   return 0;
 }
 
+HWND Interpreter::DialogControl(UINT id) {
+  const HWND dlg = DialogInFront();
+  if (!dlg) Fail("no dialog is in front");
+  const HWND item = Dev().GetDlgItem(dlg, id);
+  if (!item) Fail("the dialog has no control " + std::to_string(id));
+  return item;
+}
+
 namespace {
 CMainFrame* Frame() { return theApp.MainFrame(); }
 }  // namespace
@@ -490,10 +498,7 @@ bool Interpreter::ExecuteRunning(const std::string& word, LineReader& r) {
   }
   if (word == "type" || word == "select" || word == "click") {
     const auto id = static_cast<UINT>(number("a control id"));
-    const HWND dlg = DialogInFront();
-    if (!dlg) Fail("no dialog is in front");
-    const HWND item = d.GetDlgItem(dlg, id);
-    if (!item) Fail("the dialog has no control " + std::to_string(id));
+    const HWND item = DialogControl(id);
     if (word == "type") {
       auto t = r.Text();
       if (!t) Fail(r.Error());

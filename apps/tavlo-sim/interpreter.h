@@ -50,6 +50,8 @@ class Interpreter final : public InputSource {
   void RequireRunning();
   HWND NamedWindow(const std::string& name);
   HWND DialogInFront();
+  // Control `id` of the dialog in front; fails the script when there is none.
+  HWND DialogControl(UINT id);
 
   std::string name_;
   std::vector<ScriptLine> lines_;

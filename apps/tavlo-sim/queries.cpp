@@ -204,10 +204,7 @@ std::string Interpreter::Query(const std::string& q, LineReader& r) {
   }
   if (q == "dialog.text" || q == "dialog.select" || q == "dialog.rect") {
     const auto id = static_cast<UINT>(number("a control id"));
-    const HWND dlg = DialogInFront();
-    if (!dlg) Fail("no dialog is in front");
-    const HWND item = d.GetDlgItem(dlg, id);
-    if (!item) Fail("the dialog has no control " + std::to_string(id));
+    const HWND item = DialogControl(id);
     if (q == "dialog.text") return QuoteText(d.GetWindowText(item));
     if (q == "dialog.rect") {
       const Window* w = d.Find(item);

@@ -9,7 +9,7 @@
 #include "framework/app.h"
 #include "framework/dialog.h"
 #include "framework/frame_wnd.h"
-#include "platform/services/registry.h"
+#include "tests/support/sim_device.h"
 #include "tests/support/step_input.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,10 +39,9 @@ class TestFrame : public CFrameWnd {
 
 struct FrameworkRig {
   TempDir root{"tavlo-framework"};
-  VirtualClock clock;
-  FileSystem files{root.Path()};
-  Registry registry{root.Path()};
-  Device device{clock, files, registry};
+  SimDevice sim{root.Path()};
+  VirtualClock& clock = sim.clock;
+  Device& device = sim.device;
   StepInput input;
   ResourceSet resources;
   TestApp app;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/services/registry.h"
+#include "tests/support/sim_device.h"
 #include "tests/support/step_input.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,10 +14,9 @@ namespace {
 
 struct DeviceRig {
   TempDir root{"tavlo-device"};
-  VirtualClock clock;
-  FileSystem files{root.Path()};
-  Registry registry{root.Path()};
-  Device device{clock, files, registry};
+  SimDevice sim{root.Path()};
+  VirtualClock& clock = sim.clock;
+  Device& device = sim.device;
   StepInput input;
   std::vector<Msg> seen;  // messages reaching windows made by Window()
 
