@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "engine/swf_decoder.h"
+#include "swf/stream_decoder.h"
 #include "tests/support/swf_writer.h"
 
 // Heap accounting for this program: every operator new/delete goes through

@@ -1,5 +1,8 @@
 #include "engine/frame_script.h"
 
+#include "swf/action_codes.h"
+#include "swf/tag_codes.h"
+
 #include <algorithm>
 
 std::vector<TimelineAction> ParseTimelineActions(std::span<const std::uint8_t> doAction, std::size_t max) {
@@ -22,24 +25,24 @@ std::vector<TimelineAction> ParseTimelineActions(std::span<const std::uint8_t> d
       actions.push_back(TimelineAction{kind, frame, std::move(label)});
     };
     switch (code) {
-      case swfaction::Stop:
+      case swf::action::Stop:
         add(Kind::Stop);
         break;
-      case swfaction::Play:
+      case swf::action::Play:
         add(Kind::Play);
         break;
-      case swfaction::NextFrame:
+      case swf::action::NextFrame:
         add(Kind::NextFrame);
         break;
-      case swfaction::PrevFrame:
+      case swf::action::PrevFrame:
         add(Kind::PrevFrame);
         break;
-      case swfaction::GotoFrame:
+      case swf::action::GotoFrame:
         if (payload.size() >= 2) {
           add(Kind::GotoFrame, static_cast<std::uint16_t>(payload[0] | payload[1] << 8));
         }
         break;
-      case swfaction::GoToLabel: {
+      case swf::action::GoToLabel: {
         const auto nul = std::find(payload.begin(), payload.end(), std::uint8_t{0});
         add(Kind::GotoLabel, 0, std::string(payload.begin(), nul));
         break;
@@ -59,7 +62,7 @@ std::vector<FrameScript> BuildFrameScripts(const LoadResult& result, std::size_t
     script.label = frame.label;
     for (const TagRef& tag : frame.tags) {
       if (script.actions.size() >= kMaxFrameActions) break;
-      if (tag.code != swfcode::DoAction) continue;
+      if (tag.code != swf::tag::DoAction) continue;
       auto actions = ParseTimelineActions(result.TagBody(tag), kMaxFrameActions - script.actions.size());
       script.actions.insert(script.actions.end(), std::make_move_iterator(actions.begin()),
                             std::make_move_iterator(actions.end()));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/swf_types.h"
+#include "swf/movie_types.h"
 
 struct TimelineAction {
   enum class Kind { Stop, Play, NextFrame, PrevFrame, GotoFrame, GotoLabel };
@@ -22,10 +22,6 @@ struct FrameScript {
   std::optional<std::string> label;
   std::vector<TimelineAction> actions;
 };
-
-namespace swfaction {
-constexpr std::uint8_t NextFrame = 0x04, PrevFrame = 0x05, Play = 0x06, Stop = 0x07, GotoFrame = 0x81, GoToLabel = 0x8C;
-}  // namespace swfaction
 
 // At most this many timeline actions are kept for a frame; real frames hold a
 // handful, and the cap bounds both the index and the work of entering a frame.

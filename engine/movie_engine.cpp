@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/http_fetch.h"
-#include "engine/movie_loader.h"
-#include "engine/movie_url.h"
+#include "engine/loading/http_fetch.h"
+#include "engine/loading/movie_loader.h"
+#include "engine/loading/movie_url.h"
 #include "platform/text.h"
 
 namespace {

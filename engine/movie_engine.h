@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/load_channel.h"
+#include "engine/loading/load_channel.h"
 #include "engine/stage_mapping.h"
-#include "engine/swf_types.h"
+#include "swf/movie_types.h"
 #include "engine/timeline.h"
 #include "platform/control/dispatch.h"
 

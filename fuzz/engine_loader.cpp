@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/frame_script.h"
-#include "engine/swf_decoder.h"
+#include "swf/stream_decoder.h"
 #include "engine/timeline.h"
 
 namespace {

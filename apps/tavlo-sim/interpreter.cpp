@@ -263,7 +263,7 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
       SwfMovie movie = MakeSimpleMovie(w, h, frames, rate, compression);
       // A stop action in the last frame: the movie stops by itself at its end.
       if (stopAtEnd && !movie.tags.empty()) {
-        movie.tags.insert(movie.tags.end() - 1, swftag::DoActionTag({{swftag::ActionStop, {}}}));
+        movie.tags.insert(movie.tags.end() - 1, swftag::DoActionTag({{swf::action::Stop, {}}}));
       }
       WriteFileBytes(files_->HostPath(p), WriteSwf(movie));
     } catch (const std::exception& e) {

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   for (SwfCompression c : {SwfCompression::None, SwfCompression::Zlib, SwfCompression::Lzma}) {
     SwfMovie movie = MakeSimpleMovie(320, 240, 3, 12, c);
     movie.tags.insert(movie.tags.begin(), swftag::FrameLabelTag("start"));
-    movie.tags.push_back(swftag::DoActionTag({swftag::GoToLabel("start"), {swftag::ActionStop, {}}}));
+    movie.tags.push_back(swftag::DoActionTag({swftag::GoToLabel("start"), {swf::action::Stop, {}}}));
     movie.tags.push_back(swftag::ShowFrameTag());
     movie.frameCount = 4;
     WriteFileBytes(dir + "/timeline-" + std::to_string(n++) + ".swf", WriteSwf(movie));

@@ -38,6 +38,30 @@ constexpr std::int32_t TSetProperty = 153;
 constexpr std::int32_t TSetPropertyNum = 157;
 }  // namespace dispid
 
+// Pixels a control draws into: premultiplied 32-bit ARGB, native-endian
+// 0xAARRGGBB words (cairo's ARGB32 and SDL's ARGB8888 layout), rows `stride`
+// bytes apart. The surface does not own its pixels.
+struct PixelSurface {
+  std::uint8_t* data = nullptr;
+  int width = 0, height = 0;  // px
+  int stride = 0;             // bytes from one row to the next
+};
+
+// The stylus (or mouse) over the control's window, in window pixels.
+struct PointerInput {
+  enum class Kind { Down, Up, Move, Leave };
+  Kind kind = Kind::Move;
+  int x = 0, y = 0;
+};
+
+// A key over the control: `virtualKey` is the platform's key code (VK_*);
+// `character` is the text it types (0 for none).
+struct KeyInput {
+  bool down = true;
+  std::uint32_t virtualKey = 0;
+  char32_t character = 0;
+};
+
 class DispatchControl {
  public:
   virtual ~DispatchControl() = default;
@@ -45,15 +69,44 @@ class DispatchControl {
   // returns empty. Method: args are the method's arguments in order.
   // Unknown ids and malformed arguments return empty and change nothing.
   virtual Variant Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<const Variant> args) = 0;
+
+  // What a control that draws, hears input and sounds gets from its window.
+  // The defaults do nothing, so a control that only answers Invoke needs none.
+
+  // Draws the control into `target`, whose (0, 0) is the top-left corner of the
+  // control's window and whose size is the window's client size. Only pixels
+  // inside `clip` (window coordinates) need to be drawn; others must be kept.
+  virtual void Paint(const PixelSurface& /*target*/, const Rect& /*clip*/) {}
+  virtual void Pointer(const PointerInput& /*input*/) {}
+  virtual void Key(const KeyInput& /*input*/) {}
+  // The control's window now has this client size in px.
+  virtual void Resize(int /*width*/, int /*height*/) {}
+  // The frame timer asked for through ControlSite::SetFrameInterval fired;
+  // `nowMs` is the site's clock.
+  virtual void Tick(std::uint64_t /*nowMs*/) {}
+  // Writes the control's sound for the next interleaved.size() / 2 stereo
+  // frames at 44.1 kHz, signed 16-bit, left then right. Silence by default.
+  virtual void MixAudio(std::span<std::int16_t> interleaved) {
+    for (auto& s : interleaved) s = 0;
+  }
 };
 
-// What the device offers a control it hosts: time and file access.
+// What the device offers a control it hosts: time, file access, a frame timer,
+// repainting and the host's services.
 class ControlSite {
  public:
   virtual ~ControlSite() = default;
   virtual std::uint64_t NowMs() const = 0;
   // Host file name of a device path ("\Movies\a.swf") or a host path ("/tmp/a.swf").
   virtual std::string HostPath(const WString& path) const = 0;
+  // Asks for a Tick every `intervalMs` ms of the site's clock; 0 stops them.
+  virtual void SetFrameInterval(std::uint32_t /*intervalMs*/) {}
+  // The control's picture changed inside `rect` (window coordinates).
+  virtual void Invalidate(const Rect& /*rect*/) {}
+  // A movie's fscommand(command, args) for the host.
+  virtual void FsCommand(const WString& /*command*/, const WString& /*args*/) {}
+  // A movie asks the desktop to open an http, https or mailto URL.
+  virtual void OpenUrl(const std::string& /*url*/) {}
 };
 
 // Creates a control for a site; returns null when the control cannot be made.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/swf_decoder.h"
+#include "swf/stream_decoder.h"
 #include "engine_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/swf_decoder.h"
+#include "swf/stream_decoder.h"
 #include "tests/support/swf_writer.h"
 
 namespace {
@@ -49,8 +49,8 @@ TEST(FrameScript, StopsAtRecordsThatDoNotFit) {
 TEST(FrameScript, KeepsAtMostTheCapPerFrame) {
   SwfMovie m = MakeSimpleMovie(1, 1, 0);
   m.frameCount = 1;
-  std::vector<swftag::Action> many(100, {swftag::ActionPlay, {}});
-  m.tags = {swftag::DoActionTag(many), swftag::DoActionTag({{swftag::ActionStop, {}}}), swftag::ShowFrameTag()};
+  std::vector<swftag::Action> many(100, {swf::action::Play, {}});
+  m.tags = {swftag::DoActionTag(many), swftag::DoActionTag({{swf::action::Stop, {}}}), swftag::ShowFrameTag()};
   // Built through the decoder, as the loader does.
   const auto scripts = BuildFrameScripts(DecodeSwf(WriteSwf(m)));
   ASSERT_EQ(scripts.size(), 1u);

@@ -24,10 +24,10 @@ Bytes TimelineMovie(int frames, std::uint16_t rate88, const std::map<int, std::v
   return WriteSwf(m);
 }
 
-const Action kStop{swftag::ActionStop, {}};
-const Action kPlay{swftag::ActionPlay, {}};
-const Action kNext{swftag::ActionNextFrame, {}};
-const Action kPrev{swftag::ActionPrevFrame, {}};
+const Action kStop{swf::action::Stop, {}};
+const Action kPlay{swf::action::Play, {}};
+const Action kNext{swf::action::NextFrame, {}};
+const Action kPrev{swf::action::PrevFrame, {}};
 
 class TimelineTest : public testing::Test {
  protected:

@@ -92,7 +92,7 @@ TEST(SwfWriterTest, TagsHaveShortAndLongHeaders) {
       {"FrameLabel", swftag::FrameLabelTag("x"), {0xC2, 0x0A, 'x', 0}},
       {"SetBackgroundColor", swftag::SetBackgroundColorTag(1, 2, 3), {0x43, 0x02, 1, 2, 3}},
       {"DoAction",
-       swftag::DoActionTag({swftag::GotoFrame(3), {swftag::ActionPlay, {}}, swftag::GoToLabel("a")}),
+       swftag::DoActionTag({swftag::GotoFrame(3), {swf::action::Play, {}}, swftag::GoToLabel("a")}),
        {0x0C, 0x03, 0x81, 0x02, 0x00, 0x03, 0x00, 0x06, 0x8C, 0x02, 0x00, 'a', 0x00, 0x00}},
   };
   for (const Case& c : cases) {

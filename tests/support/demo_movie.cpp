@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kWidthPx = 320, kHeightPx = 240, kFrames = 60, kRate = 12;
 constexpr int kSquarePx = 40, kSquareY = 100;
-constexpr std::uint16_t kDefineShape = 2, kPlaceObject2 = 26;
+
 constexpr std::uint16_t kShapeId = 1, kDepth = 1;
 
 // Width of the smallest signed field holding every value (at least 1).
@@ -57,7 +57,7 @@ SwfTag SquareShape() {
   }
   bits.Put(0, 6);  // end of shape
   Append(body, bits.Take());
-  return SwfTag{kDefineShape, std::move(body), false};
+  return SwfTag{swf::tag::DefineShape, std::move(body), false};
 }
 
 // PlaceObject2 of the square at depth 1, translated to (xPx, yPx); the first
@@ -76,7 +76,7 @@ SwfTag PlaceSquare(bool first, int xPx, int yPx) {
   bits.PutSigned(tx, n);
   bits.PutSigned(ty, n);
   Append(body, bits.Take());
-  return SwfTag{kPlaceObject2, std::move(body), false};
+  return SwfTag{swf::tag::PlaceObject2, std::move(body), false};
 }
 
 }  // namespace

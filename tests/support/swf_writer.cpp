@@ -137,7 +137,7 @@ Bytes WriteSwf(const SwfMovie& movie) {
   PutU16(body, movie.frameRate88);
   PutU16(body, movie.frameCount);
   for (const SwfTag& tag : movie.tags) PutTag(body, tag);
-  if (movie.endTag) PutTag(body, SwfTag{swftag::End, {}, false});
+  if (movie.endTag) PutTag(body, SwfTag{swf::tag::End, {}, false});
 
   const std::uint32_t length =
       movie.overrideFileLength ? movie.fileLength : static_cast<std::uint32_t>(body.size() + 8);
@@ -173,20 +173,20 @@ Bytes WriteSwf(const SwfMovie& movie) {
 
 namespace swftag {
 
-SwfTag ShowFrameTag() { return SwfTag{ShowFrame, {}, false}; }
+SwfTag ShowFrameTag() { return SwfTag{swf::tag::ShowFrame, {}, false}; }
 
 SwfTag FrameLabelTag(const std::string& label) {
-  SwfTag tag{FrameLabel, Bytes(label.begin(), label.end()), false};
+  SwfTag tag{swf::tag::FrameLabel, Bytes(label.begin(), label.end()), false};
   tag.body.push_back(0);
   return tag;
 }
 
 SwfTag SetBackgroundColorTag(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return SwfTag{SetBackgroundColor, {r, g, b}, false};
+  return SwfTag{swf::tag::SetBackgroundColor, {r, g, b}, false};
 }
 
 SwfTag DoActionTag(const std::vector<Action>& actions) {
-  SwfTag tag{DoAction, {}, false};
+  SwfTag tag{swf::tag::DoAction, {}, false};
   for (const Action& a : actions) {
     tag.body.push_back(a.code);
     if (a.code >= 0x80) {
@@ -199,13 +199,13 @@ SwfTag DoActionTag(const std::vector<Action>& actions) {
 }
 
 Action GotoFrame(std::uint16_t frame) {
-  Action a{ActionGotoFrame, {}};
+  Action a{swf::action::GotoFrame, {}};
   PutU16(a.payload, frame);
   return a;
 }
 
 Action GoToLabel(const std::string& label) {
-  Action a{ActionGoToLabel, Bytes(label.begin(), label.end())};
+  Action a{swf::action::GoToLabel, Bytes(label.begin(), label.end())};
   a.payload.push_back(0);
   return a;
 }

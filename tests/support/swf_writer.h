@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "swf/action_codes.h"
+#include "swf/tag_codes.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
 enum class SwfCompression { None, Zlib, Lzma };
@@ -60,7 +63,6 @@ Bytes WriteRect(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::in
 
 // Tag helpers for the timeline.
 namespace swftag {
-constexpr std::uint16_t End = 0, ShowFrame = 1, SetBackgroundColor = 9, DoAction = 12, FrameLabel = 43;
 SwfTag ShowFrameTag();
 SwfTag FrameLabelTag(const std::string& label);
 SwfTag SetBackgroundColorTag(std::uint8_t r, std::uint8_t g, std::uint8_t b);
@@ -70,8 +72,6 @@ struct Action {
   Bytes payload;
 };
 SwfTag DoActionTag(const std::vector<Action>& actions);
-constexpr std::uint8_t ActionNextFrame = 0x04, ActionPrevFrame = 0x05, ActionPlay = 0x06, ActionStop = 0x07,
-                       ActionGotoFrame = 0x81, ActionGoToLabel = 0x8C;
 Action GotoFrame(std::uint16_t frame);
 Action GoToLabel(const std::string& label);
 }  // namespace swftag

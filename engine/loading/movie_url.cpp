@@ -1,4 +1,4 @@
-#include "engine/movie_url.h"
+#include "engine/loading/movie_url.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_buffer.h"
+#include "swf/byte_buffer.h"
 
 // Largest movie accepted, both as a file and decoded (header included).
 inline constexpr std::size_t kMaxMovieBytes = 64u << 20;
@@ -58,11 +58,6 @@ struct LoadResult {
   std::span<const std::uint8_t> Body() const { return body.Span(); }
   std::span<const std::uint8_t> TagBody(const TagRef& tag) const { return Body().subspan(tag.offset, tag.length); }
 };
-
-namespace swfcode {
-constexpr std::uint16_t End = 0, ShowFrame = 1, SetBackgroundColor = 9, DoAction = 12, FrameLabel = 43,
-                        DefineSprite = 39;
-}  // namespace swfcode
 
 // True for the tags kept in a frame's index: placement, removal, definitions,
 // actions, labels, background and sound. (ShowFrame ends a frame; it is not kept.)

@@ -1,4 +1,4 @@
-#include "engine/body_inflater.h"
+#include "swf/body_inflater.h"
 
 #include <lzma.h>
 #include <zlib.h>

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "engine/load_channel.h"
-#include "engine/swf_decoder.h"
+#include "engine/loading/load_channel.h"
+#include "swf/stream_decoder.h"
 
 class MovieLoader {
  public:

@@ -1,4 +1,4 @@
-#include "engine/http_fetch.h"
+#include "engine/loading/http_fetch.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "engine/swf_decoder.h"
+#include "swf/stream_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::uint16_t kPlaceObject2 = 26, kDefineShape = 2, kFileAttributes = 69;
 
 std::vector<std::uint16_t> Codes(const FrameIndex& frame) {
   std::vector<std::uint16_t> codes;
@@ -20,7 +19,7 @@ std::vector<std::uint16_t> Codes(const FrameIndex& frame) {
 
 // A sprite whose own timeline has two frames: its ShowFrames must not count as the movie's.
 SwfTag SpriteTag() {
-  SwfTag tag{swfcode::DefineSprite, {7, 0, 2, 0}, false};
+  SwfTag tag{swf::tag::DefineSprite, {7, 0, 2, 0}, false};
   for (std::uint8_t b : {0x40, 0x00, 0x40, 0x00, 0x00, 0x00}) tag.body.push_back(b);  // ShowFrame x2, End
   return tag;
 }
@@ -37,13 +36,13 @@ SwfMovie RichMovie(SwfCompression compression) {
   m.frameCount = 3;
   m.compression = compression;
   m.tags = {
-      SwfTag{kFileAttributes, {0, 0, 0, 0}, false},  // not kept
+      SwfTag{swf::tag::FileAttributes, {0, 0, 0, 0}, false},  // not kept
       swftag::SetBackgroundColorTag(0x12, 0x34, 0x56),
       swftag::FrameLabelTag("intro"),
-      SwfTag{kDefineShape, Bytes(100, 0xAB), false},  // long enough for a long header
-      swftag::DoActionTag({{swftag::ActionStop, {}}}),
+      SwfTag{swf::tag::DefineShape, Bytes(100, 0xAB), false},  // long enough for a long header
+      swftag::DoActionTag({{swf::action::Stop, {}}}),
       swftag::ShowFrameTag(),
-      SwfTag{kPlaceObject2, {1, 2, 3}, true},  // short body with a long header
+      SwfTag{swf::tag::PlaceObject2, {1, 2, 3}, true},  // short body with a long header
       SpriteTag(),
       swftag::ShowFrameTag(),
       swftag::FrameLabelTag("end"),
@@ -163,7 +162,7 @@ std::vector<DamageCase> DamageCases() {
   }
   {
     SwfMovie m = threeFrames(SwfCompression::None);
-    m.tags.push_back(SwfTag{kDefineShape, Bytes(50, 1), false});
+    m.tags.push_back(SwfTag{swf::tag::DefineShape, Bytes(50, 1), false});
     m.endTag = false;
     cases.push_back({"TagRunsPastEnd", Cut(WriteSwf(m), 10), 3, "past the end"});
     Bytes longHeader = WriteSwf(threeFrames(SwfCompression::None));

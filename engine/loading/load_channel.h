@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/frame_script.h"
-#include "engine/swf_types.h"
+#include "swf/movie_types.h"
 
 // What changed since the last poll.
 struct LoadProgress {

@@ -1,9 +1,10 @@
-#include "engine/swf_decoder.h"
+#include "swf/stream_decoder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/bit_reader.h"
+#include "swf/bit_reader.h"
+#include "swf/tag_codes.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void SwfStreamDecoder::IndexTags() {
     const TagRef tag{code, static_cast<std::uint32_t>(parsePos_ + headerSize), static_cast<std::uint32_t>(length)};
     parsePos_ += headerSize + length;
 
-    if (code == swfcode::End) {
+    if (code == swf::tag::End) {
       result_.endTag = true;
       return;
     }
@@ -159,7 +160,7 @@ void SwfStreamDecoder::IndexTags() {
       indexFull_ = true;
       continue;
     }
-    if (code == swfcode::ShowFrame) {
+    if (code == swf::tag::ShowFrame) {
       result_.frames.push_back(std::move(pending_));
       pending_ = FrameIndex();
       continue;
@@ -168,10 +169,10 @@ void SwfStreamDecoder::IndexTags() {
     ++indexedTags_;
     pending_.tags.push_back(tag);
     const auto contents = body.subspan(tag.offset, tag.length);
-    if (code == swfcode::FrameLabel && !pending_.label) {
+    if (code == swf::tag::FrameLabel && !pending_.label) {
       const auto nul = std::find(contents.begin(), contents.end(), std::uint8_t{0});
       pending_.label.emplace(contents.begin(), nul);
-    } else if (code == swfcode::SetBackgroundColor && contents.size() >= 3 && !result_.background) {
+    } else if (code == swf::tag::SetBackgroundColor && contents.size() >= 3 && !result_.background) {
       result_.background = static_cast<std::uint32_t>(contents[0] << 16 | contents[1] << 8 | contents[2]);
     }
   }

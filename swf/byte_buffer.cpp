@@ -1,4 +1,4 @@
-#include "engine/byte_buffer.h"
+#include "swf/byte_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/movie_loader.h"
+#include "engine/loading/movie_loader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/load_channel.h"
+#include "engine/loading/load_channel.h"
 
 #include <algorithm>
 #include <iterator>

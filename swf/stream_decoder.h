@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "engine/body_inflater.h"
-#include "engine/swf_types.h"
+#include "swf/body_inflater.h"
+#include "swf/movie_types.h"
 
 class SwfStreamDecoder {
  public:

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "engine/byte_buffer.h"
+#include "swf/byte_buffer.h"
 
 enum class InflateStatus {
   More,      // all input used; feed more
