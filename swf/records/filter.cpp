@@ -1,0 +1,101 @@
+#include "swf/records/filter.h"
+
+namespace swf {
+
+BlendMode BlendModeFromByte(std::uint8_t v) {
+  if (v < 1 || v > static_cast<std::uint8_t>(BlendMode::HardLight)) return BlendMode::Normal;
+  return static_cast<BlendMode>(v);
+}
+
+namespace {
+
+// The flags byte shared by shadow, glow and bevel filters: inner, knockout,
+// composite source, then (bevel: on top) and a pass count in the low bits.
+void ReadFlags(Reader& r, Filter& f, int passBits) {
+  f.inner = r.Flag();
+  f.knockout = r.Flag();
+  f.compositeSource = r.Flag();
+  r.Bits(8 - 3 - passBits);
+  f.passes = static_cast<int>(r.Bits(passBits));
+}
+
+bool ReadOne(Reader& r, Filter& f) {
+  const std::uint8_t kind = r.U8();
+  if (kind > static_cast<std::uint8_t>(FilterKind::GradientBevel)) return false;
+  f.kind = static_cast<FilterKind>(kind);
+  switch (f.kind) {
+    case FilterKind::DropShadow:
+      f.color = ReadRgba(r);
+      f.blurX = r.Fixed16();
+      f.blurY = r.Fixed16();
+      f.angle = r.Fixed16();
+      f.distance = r.Fixed16();
+      f.strength = r.Fixed8();
+      ReadFlags(r, f, 5);
+      return true;
+    case FilterKind::Blur:
+      f.blurX = r.Fixed16();
+      f.blurY = r.Fixed16();
+      f.passes = static_cast<int>(r.Bits(5));
+      r.Bits(3);
+      return true;
+    case FilterKind::Glow:
+      f.color = ReadRgba(r);
+      f.blurX = r.Fixed16();
+      f.blurY = r.Fixed16();
+      f.strength = r.Fixed8();
+      ReadFlags(r, f, 5);
+      return true;
+    case FilterKind::Bevel:
+      f.color = ReadRgba(r);  // shadow colour
+      ReadRgba(r);            // highlight colour
+      f.blurX = r.Fixed16();
+      f.blurY = r.Fixed16();
+      f.angle = r.Fixed16();
+      f.distance = r.Fixed16();
+      f.strength = r.Fixed8();
+      ReadFlags(r, f, 4);
+      return true;
+    case FilterKind::GradientGlow:
+    case FilterKind::GradientBevel: {
+      const int n = r.U8();
+      for (int i = 0; i < n; ++i) ReadRgba(r);
+      for (int i = 0; i < n; ++i) r.U8();
+      f.blurX = r.Fixed16();
+      f.blurY = r.Fixed16();
+      f.angle = r.Fixed16();
+      f.distance = r.Fixed16();
+      f.strength = r.Fixed8();
+      ReadFlags(r, f, 4);
+      return true;
+    }
+    case FilterKind::Convolution: {
+      const int cols = r.U8(), rows = r.U8();
+      r.Float32();  // divisor
+      r.Float32();  // bias
+      for (int i = 0; i < cols * rows && !r.overrun(); ++i) r.Float32();
+      ReadRgba(r);  // default colour
+      r.U8();       // clamp / preserve alpha
+      return true;
+    }
+    case FilterKind::ColorMatrix:
+      for (int i = 0; i < 20; ++i) r.Float32();
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<Filter>> ReadFilterList(Reader& r) {
+  const int count = r.U8();
+  std::vector<Filter> filters;
+  for (int i = 0; i < count; ++i) {
+    Filter f;
+    if (!ReadOne(r, f) || r.overrun()) return std::nullopt;
+    filters.push_back(f);
+  }
+  return filters;
+}
+
+}  // namespace swf
