@@ -1,0 +1,609 @@
+#include "render_cairo/cairo_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+#include "render_cairo/filters.h"
+
+namespace render {
+
+namespace {
+
+constexpr double kGradientHalf = 16384.0;    // the gradient square spans -16384..16384 twips
+constexpr std::size_t kMorphCacheSize = 32;  // ratios kept per morph shape
+
+cairo_antialias_t Antialias(Quality q) {
+  switch (q) {
+    case Quality::Low:
+      return CAIRO_ANTIALIAS_NONE;
+    case Quality::Medium:
+      return CAIRO_ANTIALIAS_FAST;
+    case Quality::High:
+      return CAIRO_ANTIALIAS_GOOD;
+    case Quality::Best:
+      return CAIRO_ANTIALIAS_BEST;
+  }
+  return CAIRO_ANTIALIAS_GOOD;
+}
+
+void SetColor(cairo_t* cr, swf::Rgba c) {
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+cairo_matrix_t ToCairo(const swf::Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+// Sets `pattern`'s matrix so that pattern space maps to device space through `deviceFromPattern`.
+bool SetPatternSpace(cairo_pattern_t* pattern, const swf::Matrix& deviceFromPattern) {
+  const auto inv = deviceFromPattern.Inverse();
+  if (!inv) return false;
+  const cairo_matrix_t m = ToCairo(*inv);
+  cairo_pattern_set_matrix(pattern, &m);
+  return true;
+}
+
+double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double ToSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+
+void AddStop(cairo_pattern_t* p, double offset, swf::Rgba c) {
+  cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+// The stops, with the colour transform applied; linear-RGB gradients get
+// extra stops between each pair so that cairo's sRGB interpolation follows
+// the linear-light curve.
+void AddStops(cairo_pattern_t* p, const swf::Gradient& g, const swf::ColorTransform& cx, bool opaque) {
+  if (g.stops.empty()) {
+    AddStop(p, 0, {0, 0, 0, 0});
+    return;
+  }
+  auto color = [&](const swf::GradientStop& s) {
+    swf::Rgba c = cx.Apply(s.color);
+    if (opaque) c = {0, 0, 0, 255};
+    return c;
+  };
+  double lastOffset = 0;
+  for (std::size_t i = 0; i < g.stops.size(); ++i) {
+    const double offset = std::max(lastOffset, g.stops[i].ratio / 255.0);
+    const swf::Rgba c = color(g.stops[i]);
+    if (i > 0 && g.interpolation == swf::InterpolationMode::LinearRgb) {
+      const swf::Rgba a = color(g.stops[i - 1]);
+      constexpr int kSteps = 8;
+      for (int k = 1; k < kSteps; ++k) {
+        const double t = static_cast<double>(k) / kSteps;
+        auto mix = [t](std::uint8_t x, std::uint8_t y) {
+          const double v = ToSrgb(ToLinear(x / 255.0) + (ToLinear(y / 255.0) - ToLinear(x / 255.0)) * t);
+          return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        };
+        const swf::Rgba m{mix(a.r, c.r), mix(a.g, c.g), mix(a.b, c.b),
+                          static_cast<std::uint8_t>(std::lround(a.a + (c.a - a.a) * t))};
+        AddStop(p, lastOffset + (offset - lastOffset) * t, m);
+      }
+    }
+    AddStop(p, offset, c);
+    lastOffset = offset;
+  }
+}
+
+// Appends `path` transformed to device space; quadratics become cubics.
+void AppendPath(cairo_t* cr, const Path& path, const swf::Matrix& m, const std::vector<bool>* closed = nullptr,
+                bool noClose = false) {
+  std::size_t pi = 0, contour = 0;
+  swf::Point cur{}, start{};
+  bool open = false;
+  auto closeContour = [&] {
+    if (open && closed && !noClose && contour > 0 && contour - 1 < closed->size() && (*closed)[contour - 1])
+      cairo_close_path(cr);
+    open = false;
+  };
+  for (PathVerb v : path.verbs) {
+    switch (v) {
+      case PathVerb::Move: {
+        closeContour();
+        cur = start = m.Apply(path.points[pi++]);
+        cairo_move_to(cr, cur.x, cur.y);
+        ++contour;
+        open = true;
+        break;
+      }
+      case PathVerb::Line:
+        cur = m.Apply(path.points[pi++]);
+        cairo_line_to(cr, cur.x, cur.y);
+        break;
+      case PathVerb::Quad: {
+        const swf::Point c = m.Apply(path.points[pi++]);
+        const swf::Point to = m.Apply(path.points[pi++]);
+        cairo_curve_to(cr, cur.x + 2.0 / 3.0 * (c.x - cur.x), cur.y + 2.0 / 3.0 * (c.y - cur.y),
+                       to.x + 2.0 / 3.0 * (c.x - to.x), to.y + 2.0 / 3.0 * (c.y - to.y), to.x, to.y);
+        cur = to;
+        break;
+      }
+    }
+  }
+  closeContour();
+  (void)start;
+}
+
+double MatrixScale(const swf::Matrix& m) { return std::sqrt((m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d) / 2); }
+
+cairo_operator_t BlendOperator(swf::BlendMode mode) {
+  switch (mode) {
+    case swf::BlendMode::Multiply:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case swf::BlendMode::Screen:
+      return CAIRO_OPERATOR_SCREEN;
+    case swf::BlendMode::Lighten:
+      return CAIRO_OPERATOR_LIGHTEN;
+    case swf::BlendMode::Darken:
+      return CAIRO_OPERATOR_DARKEN;
+    case swf::BlendMode::Difference:
+      return CAIRO_OPERATOR_DIFFERENCE;
+    case swf::BlendMode::Add:
+      return CAIRO_OPERATOR_ADD;
+    case swf::BlendMode::Alpha:
+      return CAIRO_OPERATOR_DEST_IN;
+    case swf::BlendMode::Erase:
+      return CAIRO_OPERATOR_DEST_OUT;
+    case swf::BlendMode::Overlay:
+      return CAIRO_OPERATOR_OVERLAY;
+    case swf::BlendMode::HardLight:
+      return CAIRO_OPERATOR_HARD_LIGHT;
+    default:
+      return CAIRO_OPERATOR_OVER;
+  }
+}
+
+}  // namespace
+
+struct CairoRenderer::BitmapEntry {
+  Bitmap bitmap;
+  cairo_surface_t* surface = nullptr;  // wraps bitmap.pixels
+  swf::ColorTransform cachedCx;        // what `transformed` was made with
+  std::vector<std::uint32_t> transformedPixels;
+  cairo_surface_t* transformed = nullptr;
+  ~BitmapEntry() {
+    if (transformed) cairo_surface_destroy(transformed);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+struct CairoRenderer::ShapeEntry {
+  ShapePaths paths;  // ordinary shapes and glyphs
+  std::optional<swf::MorphShape> morph;
+  std::deque<std::pair<std::uint16_t, ShapePaths>> ratios;      // morphs: most recent last
+  std::vector<std::pair<std::uint16_t, BitmapHandle>> bitmaps;  // bitmap fills, by character id
+  bool glyph = false;
+  BitmapHandle BitmapFor(std::uint16_t id) const {
+    for (const auto& [cid, h] : bitmaps)
+      if (cid == id) return h;
+    return {};
+  }
+};
+
+struct CairoRenderer::Stack {
+  enum class Kind { Group, MaskDraw, MaskContent };
+  struct Entry {
+    Kind kind;
+    swf::BlendMode blend = swf::BlendMode::Normal;
+    std::vector<swf::Filter> filters;
+    cairo_pattern_t* mask = nullptr;
+  };
+  std::vector<Entry> entries;
+};
+
+CairoRenderer::CairoRenderer(int width, int height) : stack_(std::make_unique<Stack>()) {
+  Bind(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height)));
+}
+
+CairoRenderer::CairoRenderer(const PixelSurface& target) : stack_(std::make_unique<Stack>()) { SetTarget(target); }
+
+CairoRenderer::~CairoRenderer() {
+  CloseAll();
+  shapes_.clear();
+  bitmaps_.clear();
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void CairoRenderer::Bind(cairo_surface_t* surface) {
+  CloseAll();
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+  surface_ = surface;
+  cr_ = cairo_create(surface_);
+}
+
+void CairoRenderer::SetTarget(const PixelSurface& t) {
+  Bind(cairo_image_surface_create_for_data(t.data, CAIRO_FORMAT_ARGB32, t.width, t.height, t.stride));
+}
+
+PixelSurface CairoRenderer::Pixels() {
+  cairo_surface_flush(surface_);
+  return {cairo_image_surface_get_data(surface_), cairo_image_surface_get_width(surface_),
+          cairo_image_surface_get_height(surface_), cairo_image_surface_get_stride(surface_)};
+}
+
+ShapeHandle CairoRenderer::RegisterShape(const swf::Shape& shape, const BitmapResolver& resolve) {
+  auto e = std::make_unique<ShapeEntry>();
+  e->paths = ConvertShape(shape);
+  auto note = [&](const swf::FillStyle& f) {
+    if (f.IsBitmap() && resolve && !e->BitmapFor(f.bitmapId)) e->bitmaps.emplace_back(f.bitmapId, resolve(f.bitmapId));
+  };
+  auto noteAll = [&](const swf::ShapeStyles& s) {
+    for (const auto& f : s.fills) note(f);
+    for (const auto& l : s.lines)
+      if (l.fill) note(*l.fill);
+  };
+  noteAll(shape.styles);
+  for (const auto& r : shape.records)
+    if (const auto* sc = std::get_if<swf::StyleChange>(&r); sc && sc->newStyles) noteAll(*sc->newStyles);
+  const std::uint32_t id = ++next_;
+  shapes_[id] = std::move(e);
+  return {id};
+}
+
+ShapeHandle CairoRenderer::RegisterMorphShape(const swf::MorphShape& shape, const BitmapResolver& resolve) {
+  auto e = std::make_unique<ShapeEntry>();
+  e->morph = shape;
+  for (const auto& f : shape.startStyles.fills)
+    if (f.IsBitmap() && resolve && !e->BitmapFor(f.bitmapId)) e->bitmaps.emplace_back(f.bitmapId, resolve(f.bitmapId));
+  const std::uint32_t id = ++next_;
+  shapes_[id] = std::move(e);
+  return {id};
+}
+
+ShapeHandle CairoRenderer::RegisterGlyph(const swf::Shape& glyph) {
+  swf::Shape s = glyph;
+  s.styles.fills = {swf::FillStyle{}};  // fill style 1: the text colour, given at draw time
+  s.styles.lines.clear();
+  auto e = std::make_unique<ShapeEntry>();
+  e->paths = ConvertShape(s);
+  e->glyph = true;
+  const std::uint32_t id = ++next_;
+  shapes_[id] = std::move(e);
+  return {id};
+}
+
+BitmapHandle CairoRenderer::RegisterBitmap(Bitmap bitmap) {
+  auto e = std::make_unique<BitmapEntry>();
+  e->bitmap = std::move(bitmap);
+  const int w = e->bitmap.width, h = e->bitmap.height;
+  if (w > 0 && h > 0 && e->bitmap.pixels.size() == static_cast<std::size_t>(w) * h) {
+    e->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(e->bitmap.pixels.data()),
+                                                     CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  }
+  const std::uint32_t id = ++next_;
+  bitmaps_[id] = std::move(e);
+  return {id};
+}
+
+void CairoRenderer::Release(ShapeHandle shape) { shapes_.erase(shape.id); }
+void CairoRenderer::Release(BitmapHandle bitmap) { bitmaps_.erase(bitmap.id); }
+
+void CairoRenderer::CloseAll() {
+  if (!cr_ || !stack_) return;
+  while (!stack_->entries.empty()) {
+    auto& top = stack_->entries.back();
+    if (top.kind == Stack::Kind::Group) {
+      EndGroup();
+    } else if (top.kind == Stack::Kind::MaskContent) {
+      PopMask();
+    } else {
+      cairo_pattern_destroy(cairo_pop_group(cr_));
+      stack_->entries.pop_back();
+      maskDrawing_ = std::max(0, maskDrawing_ - 1);
+    }
+  }
+  maskDrawing_ = 0;
+}
+
+void CairoRenderer::BeginFrame(const FrameParams& frame) {
+  CloseAll();
+  frame_ = frame;
+  inFrame_ = true;
+  cairo_identity_matrix(cr_);
+  cairo_reset_clip(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  SetColor(cr_, frame.background);
+  cairo_paint(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr_, Antialias(frame.quality));
+}
+
+void CairoRenderer::EndFrame() {
+  CloseAll();
+  inFrame_ = false;
+  cairo_surface_flush(surface_);
+}
+
+const ShapePaths* CairoRenderer::PathsFor(ShapeEntry& e, std::uint16_t ratio) {
+  if (!e.morph) return &e.paths;
+  for (auto it = e.ratios.begin(); it != e.ratios.end(); ++it) {
+    if (it->first == ratio) return &it->second;
+  }
+  if (e.ratios.size() >= kMorphCacheSize) e.ratios.pop_front();
+  e.ratios.emplace_back(ratio, ConvertShape(InterpolateMorph(*e.morph, ratio / 65535.0)));
+  return &e.ratios.back().second;
+}
+
+void CairoRenderer::DrawShape(ShapeHandle shape, const DrawParams& draw) {
+  const auto it = shapes_.find(shape.id);
+  if (it == shapes_.end() || !inFrame_) return;
+  DrawPaths(*PathsFor(*it->second, draw.ratio), *it->second, draw, nullptr);
+}
+
+void CairoRenderer::DrawGlyph(ShapeHandle glyph, swf::Rgba color, const DrawParams& draw) {
+  const auto it = shapes_.find(glyph.id);
+  if (it == shapes_.end() || !inFrame_) return;
+  DrawPaths(it->second->paths, *it->second, draw, &color);
+}
+
+void CairoRenderer::DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, const DrawParams& draw,
+                              const swf::Rgba* glyphColor) {
+  const swf::Matrix toDevice = frame_.stageToDevice * draw.matrix;
+  for (const auto& cmd : paths.commands) {
+    if (const auto* fill = std::get_if<FillPath>(&cmd)) {
+      if (glyphColor) {
+        FillPath colored{swf::FillStyle{}, {}};
+        colored.style.color = *glyphColor;
+        cairo_new_path(cr_);
+        AppendPath(cr_, fill->path, toDevice);
+        if (SetFillSource(colored.style, {}, toDevice, draw.cxform)) {
+          cairo_set_fill_rule(cr_, paths.nonZeroWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+          cairo_fill(cr_);
+        }
+        continue;
+      }
+      FillPathCmd(*fill, paths.nonZeroWinding, entry.BitmapFor(fill->style.bitmapId), toDevice, draw.cxform);
+    } else {
+      const auto& stroke = std::get<StrokePath>(cmd);
+      const BitmapHandle bitmap = stroke.style.fill ? entry.BitmapFor(stroke.style.fill->bitmapId) : BitmapHandle{};
+      StrokePathCmd(stroke, bitmap, draw.matrix, draw.cxform);
+    }
+  }
+  cairo_new_path(cr_);
+}
+
+void CairoRenderer::FillPathCmd(const FillPath& fill, bool nonZero, BitmapHandle bitmap, const swf::Matrix& toDevice,
+                                const swf::ColorTransform& cx) {
+  cairo_new_path(cr_);
+  AppendPath(cr_, fill.path, toDevice);
+  if (!SetFillSource(fill.style, bitmap, toDevice, cx)) return;
+  cairo_set_fill_rule(cr_, nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(cr_);
+}
+
+void CairoRenderer::StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap, const swf::Matrix& matrix,
+                                  const swf::ColorTransform& cx) {
+  const swf::Matrix toDevice = frame_.stageToDevice * matrix;
+  const swf::LineStyle& l = stroke.style;
+  // Widths scale with the instance's average scale (not its shape), unless
+  // the line asks not to; under one device pixel a line is a hairline.
+  const double stageScale = MatrixScale(frame_.stageToDevice);
+  const double scale = (l.noHScale && l.noVScale) ? stageScale : MatrixScale(toDevice);
+  const double width = std::max(1.0, l.width * scale);
+  cairo_new_path(cr_);
+  AppendPath(cr_, stroke.path, toDevice, &stroke.closed, l.noClose);
+  bool ok;
+  if (l.fill) {
+    ok = SetFillSource(*l.fill, bitmap, toDevice, cx);
+  } else {
+    swf::FillStyle solid;
+    solid.color = l.color;
+    ok = SetFillSource(solid, {}, toDevice, cx);
+  }
+  if (!ok) return;
+  cairo_set_line_width(cr_, width);
+  auto cap = [](swf::CapStyle c) {
+    return c == swf::CapStyle::None     ? CAIRO_LINE_CAP_BUTT
+           : c == swf::CapStyle::Square ? CAIRO_LINE_CAP_SQUARE
+                                        : CAIRO_LINE_CAP_ROUND;
+  };
+  cairo_set_line_cap(cr_, cap(l.startCap));  // cairo has one cap for both ends
+  switch (l.join) {
+    case swf::JoinStyle::Round:
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+      break;
+    case swf::JoinStyle::Bevel:
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
+      break;
+    case swf::JoinStyle::Miter:
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+      cairo_set_miter_limit(cr_, std::max(1.0, l.miterLimit));
+      break;
+  }
+  cairo_stroke(cr_);
+}
+
+bool CairoRenderer::SetFillSource(const swf::FillStyle& style, BitmapHandle bitmap, const swf::Matrix& toDevice,
+                                  const swf::ColorTransform& cx) {
+  const bool mask = maskDrawing_ > 0;
+  if (style.kind == swf::FillKind::Solid) {
+    if (mask) {
+      SetColor(cr_, {0, 0, 0, 255});
+    } else {
+      SetColor(cr_, cx.Apply(style.color));
+    }
+    return true;
+  }
+  if (style.IsGradient()) {
+    const swf::Gradient& g = style.gradient;
+    cairo_pattern_t* p;
+    if (style.kind == swf::FillKind::LinearGradient) {
+      p = cairo_pattern_create_linear(-kGradientHalf, 0, kGradientHalf, 0);
+    } else {
+      const double focal = style.kind == swf::FillKind::FocalGradient ? std::clamp(g.focalPoint, -1.0, 1.0) : 0.0;
+      p = cairo_pattern_create_radial(focal * kGradientHalf * 0.999, 0, 0, 0, 0, kGradientHalf);
+    }
+    AddStops(p, g, cx, mask);
+    cairo_pattern_set_extend(p, g.spread == swf::SpreadMode::Reflect  ? CAIRO_EXTEND_REFLECT
+                                : g.spread == swf::SpreadMode::Repeat ? CAIRO_EXTEND_REPEAT
+                                                                      : CAIRO_EXTEND_PAD);
+    const bool ok = SetPatternSpace(p, toDevice * g.matrix);
+    if (ok) cairo_set_source(cr_, p);
+    cairo_pattern_destroy(p);
+    return ok;
+  }
+  const auto it = bitmaps_.find(bitmap.id);
+  if (it == bitmaps_.end() || !it->second->surface) return false;
+  if (mask) {
+    SetColor(cr_, {0, 0, 0, 255});
+    return true;
+  }
+  cairo_surface_t* surface = BitmapSurface(*it->second, cx);
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
+  cairo_pattern_set_extend(p, style.BitmapRepeats() ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  const bool smooth = style.BitmapSmoothed() && frame_.quality != Quality::Low;
+  cairo_pattern_set_filter(p, !smooth                           ? CAIRO_FILTER_NEAREST
+                              : frame_.quality == Quality::Best ? CAIRO_FILTER_GOOD
+                                                                : CAIRO_FILTER_BILINEAR);
+  const bool ok = SetPatternSpace(p, toDevice * style.bitmapMatrix);
+  if (ok) cairo_set_source(cr_, p);
+  cairo_pattern_destroy(p);
+  return ok;
+}
+
+cairo_surface_t* CairoRenderer::BitmapSurface(BitmapEntry& e, const swf::ColorTransform& cx) {
+  if (cx.IsIdentity()) return e.surface;
+  if (e.transformed && e.cachedCx == cx) return e.transformed;
+  // A colour transform works on straight colour: unpremultiply, transform,
+  // premultiply. One transformed copy is kept per bitmap.
+  const auto& src = e.bitmap.pixels;
+  e.transformedPixels.resize(src.size());
+  for (std::size_t i = 0; i < src.size(); ++i) {
+    const std::uint32_t p = src[i];
+    const std::uint32_t a = p >> 24;
+    swf::Rgba c{0, 0, 0, static_cast<std::uint8_t>(a)};
+    if (a > 0) {
+      c.r = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, ((p >> 16) & 0xFF) * 255 / a));
+      c.g = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, ((p >> 8) & 0xFF) * 255 / a));
+      c.b = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (p & 0xFF) * 255 / a));
+    }
+    const swf::Rgba t = cx.Apply(c);
+    auto pm = [&](std::uint8_t v) { return static_cast<std::uint32_t>((v * t.a + 127) / 255); };
+    e.transformedPixels[i] = (static_cast<std::uint32_t>(t.a) << 24) | (pm(t.r) << 16) | (pm(t.g) << 8) | pm(t.b);
+  }
+  if (e.transformed) cairo_surface_destroy(e.transformed);
+  e.transformed =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(e.transformedPixels.data()),
+                                          CAIRO_FORMAT_ARGB32, e.bitmap.width, e.bitmap.height, e.bitmap.width * 4);
+  e.cachedCx = cx;
+  return e.transformed;
+}
+
+void CairoRenderer::DrawBitmap(BitmapHandle bitmap, const DrawParams& draw) {
+  const auto it = bitmaps_.find(bitmap.id);
+  if (it == bitmaps_.end() || !it->second->surface || !inFrame_) return;
+  const Bitmap& b = it->second->bitmap;
+  swf::FillStyle style;
+  style.kind = draw.smoothing ? swf::FillKind::ClippedBitmap : swf::FillKind::ClippedBitmapHard;
+  style.bitmapMatrix = swf::Matrix::Scale(20, 20);
+  const swf::Matrix toDevice = frame_.stageToDevice * draw.matrix;
+  Path rect;
+  rect.MoveTo({0, 0});
+  rect.LineTo({b.width * 20.0, 0});
+  rect.LineTo({b.width * 20.0, b.height * 20.0});
+  rect.LineTo({0, b.height * 20.0});
+  rect.LineTo({0, 0});
+  FillPathCmd({style, rect}, false, bitmap, toDevice, draw.cxform);
+}
+
+void CairoRenderer::BeginGroup(const GroupParams& group) {
+  cairo_push_group(cr_);
+  Stack::Entry e{Stack::Kind::Group};
+  e.blend = group.blend;
+  e.filters.assign(group.filters.begin(), group.filters.end());
+  stack_->entries.push_back(std::move(e));
+}
+
+void CairoRenderer::EndGroup() {
+  if (stack_->entries.empty() || stack_->entries.back().kind != Stack::Kind::Group) return;
+  Stack::Entry e = std::move(stack_->entries.back());
+  stack_->entries.pop_back();
+  cairo_pattern_t* content = cairo_pop_group(cr_);
+  if (!e.filters.empty()) {
+    cairo_surface_t* s = nullptr;
+    if (cairo_pattern_get_surface(content, &s) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE) {
+      cairo_surface_flush(s);
+      PixelView view{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)),
+                     cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                     cairo_image_surface_get_stride(s) / 4};
+      ApplyFilters(view, e.filters, MatrixScale(frame_.stageToDevice) * 20.0);
+      cairo_surface_mark_dirty(s);
+    }
+  }
+  cairo_save(cr_);
+  if (e.blend == swf::BlendMode::Invert) {
+    // The background inverted where the group covers it: white DIFFERENCE,
+    // masked by the group's coverage.
+    cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_mask(cr_, content);
+  } else if (e.blend == swf::BlendMode::Subtract) {
+    // dst - src as invert(invert(dst) + src), with the saturating add.
+    cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_paint(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);
+    cairo_set_source(cr_, content);
+    cairo_paint(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_paint(cr_);
+  } else {
+    cairo_set_operator(cr_, BlendOperator(e.blend));
+    cairo_set_source(cr_, content);
+    cairo_paint(cr_);
+  }
+  cairo_restore(cr_);
+  cairo_pattern_destroy(content);
+}
+
+void CairoRenderer::PushMask() {
+  cairo_push_group(cr_);
+  stack_->entries.push_back({Stack::Kind::MaskDraw});
+  ++maskDrawing_;
+}
+
+void CairoRenderer::ActivateMask() {
+  if (stack_->entries.empty() || stack_->entries.back().kind != Stack::Kind::MaskDraw) return;
+  auto& e = stack_->entries.back();
+  e.kind = Stack::Kind::MaskContent;
+  e.mask = cairo_pop_group(cr_);
+  --maskDrawing_;
+  cairo_push_group(cr_);
+}
+
+void CairoRenderer::PopMask() {
+  if (stack_->entries.empty()) return;
+  auto& e = stack_->entries.back();
+  if (e.kind == Stack::Kind::MaskDraw) {  // never activated: nothing to show
+    cairo_pattern_destroy(cairo_pop_group(cr_));
+    --maskDrawing_;
+  } else if (e.kind == Stack::Kind::MaskContent) {
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, e.mask);
+    cairo_pattern_destroy(content);
+    cairo_pattern_destroy(e.mask);
+  } else {
+    return;
+  }
+  stack_->entries.pop_back();
+}
+
+bool WritePng(const PixelSurface& pixels, const std::string& path, std::string* error) {
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(pixels.data, CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.stride);
+  const cairo_status_t status = cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace render
