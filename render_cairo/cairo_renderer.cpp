@@ -184,7 +184,7 @@ struct CairoRenderer::ShapeEntry {
 struct CairoRenderer::Stack {
   enum class Kind { Group, MaskDraw, MaskContent };
   struct Entry {
-    Kind kind;
+    Kind kind = Kind::Group;
     swf::BlendMode blend = swf::BlendMode::Normal;
     std::vector<swf::Filter> filters;
     cairo_pattern_t* mask = nullptr;
@@ -511,7 +511,8 @@ void CairoRenderer::DrawBitmap(BitmapHandle bitmap, const DrawParams& draw) {
 
 void CairoRenderer::BeginGroup(const GroupParams& group) {
   cairo_push_group(cr_);
-  Stack::Entry e{Stack::Kind::Group};
+  Stack::Entry e;
+  e.kind = Stack::Kind::Group;
   e.blend = group.blend;
   e.filters.assign(group.filters.begin(), group.filters.end());
   stack_->entries.push_back(std::move(e));
@@ -563,7 +564,9 @@ void CairoRenderer::EndGroup() {
 
 void CairoRenderer::PushMask() {
   cairo_push_group(cr_);
-  stack_->entries.push_back({Stack::Kind::MaskDraw});
+  Stack::Entry e;
+  e.kind = Stack::Kind::MaskDraw;
+  stack_->entries.push_back(std::move(e));
   ++maskDrawing_;
 }
 
