@@ -344,8 +344,10 @@ SwfTag DefineMorphShapeTag(const swf::MorphShape& m) {
 }
 
 swf::StyleChange& ShapeBuilder::Change() {
-  if (records_.empty() || !std::holds_alternative<swf::StyleChange>(records_.back()))
-    records_.push_back(swf::StyleChange{});
+  // Indices in a record that also brings new style arrays are stored with the
+  // old index widths, so they go into a record of their own.
+  const auto* last = records_.empty() ? nullptr : std::get_if<swf::StyleChange>(&records_.back());
+  if (!last || last->newStyles) records_.push_back(swf::StyleChange{});
   return std::get<swf::StyleChange>(records_.back());
 }
 
@@ -354,7 +356,9 @@ ShapeBuilder& ShapeBuilder::Styles(swf::ShapeStyles styles) {
     initial_ = std::move(styles);
     haveInitial_ = true;
   } else {
-    Change().newStyles = std::move(styles);
+    swf::StyleChange change;
+    change.newStyles = std::move(styles);
+    records_.push_back(std::move(change));
   }
   return *this;
 }

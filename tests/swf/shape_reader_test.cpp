@@ -11,7 +11,7 @@ namespace {
 swf::FillStyle GradientFill(swf::FillKind kind, swf::SpreadMode spread, swf::InterpolationMode interp) {
   swf::FillStyle f;
   f.kind = kind;
-  f.gradient.matrix = {0.05, 0.01, -0.01, 0.05, 2000, 1000};
+  f.gradient.matrix = {0.0625, 0.015625, -0.015625, 0.0625, 2000, 1000};  // exact in 16.16
   f.gradient.spread = spread;
   f.gradient.interpolation = interp;
   f.gradient.stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 128}}, {255, {0, 0, 255, 255}}};
