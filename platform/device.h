@@ -4,7 +4,10 @@
 // common controls' state, the shell's services and the system services. Time
 // and input are injected (see Clock and InputSource), so the same core runs
 // headless in tests and tavlo-sim and live in `tavlo`.
-#include <any>
+//
+// The types it works with live in platform/device/ by concern; what only a
+// simulation may reach (records of requests, injected faults) is behind
+// platform::Simulation (platform/device/simulation.h).
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -17,132 +20,20 @@
 
 #include "platform/clock.h"
 #include "platform/control/dispatch.h"
+#include "platform/device/controls.h"
+#include "platform/device/input_source.h"
+#include "platform/device/menus.h"
+#include "platform/device/modal.h"
+#include "platform/device/services.h"
+#include "platform/device/window.h"
 #include "platform/files/file_system.h"
 #include "platform/messages.h"
 #include "platform/types.h"
 
-class Device;
 class Registry;
-
-using WndProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
-
-// Supplies input when the message queue is empty and no timer is due. Next
-// acts on the device (posts messages, moves the clock, answers dialogs) and
-// returns false when no more input will ever come.
-class InputSource {
- public:
-  virtual ~InputSource() = default;
-  virtual bool Next(Device& device) = 0;
-};
-
-// lParam of WM_CREATE points at one of these.
-struct CreateStruct {
-  std::string className;
-  WString text;
-  std::uint32_t style = 0;
-  std::uint32_t exStyle = 0;
-  Rect rect;  // relative to the parent's client area; screen coordinates for top-level windows
-  HWND parent = 0;
-  UINT id = 0;
-};
-
-struct Window {
-  HWND hwnd = 0;
-  HWND parent = 0;       // 0 for top-level windows
-  HWND owner = 0;        // owner of a top-level window (dialogs)
-  int process = 0;       // 0: this program; other values: other programs
-  std::string className;
-  WString text;
-  std::uint32_t style = 0;
-  std::uint32_t exStyle = 0;
-  Rect rect;             // relative to the parent's client area (screen for top-level)
-  UINT id = 0;
-  std::vector<HWND> children;  // z-order, topmost first
-  WndProc proc;
-  WndProc classProc;     // a built-in class's own procedure (the default of a subclassed control)
-  std::any state;        // a common control's own state
-  HMENU systemMenu = 0;
-};
-
-struct MenuItem {
-  WString text;
-  UINT id = 0;
-  bool separator = false;
-  HMENU popup = 0;
-  bool checked = false;
-  bool radio = false;
-};
-
-// The shell's menu bar (command bar) with its two soft keys and tool buttons.
-struct SoftKey {
-  WString text;
-  UINT command = 0;
-  HMENU popup = 0;  // the pop-up a drop-down soft key opens
-};
-struct ToolButton {
-  UINT command = 0;  // 0 for a separator
-  std::uint8_t state = TBSTATE_ENABLED;
-  int image = -1;
-};
-struct MenuBarState {
-  HWND owner = 0;
-  std::vector<SoftKey> softKeys;
-  std::vector<ToolButton> buttons;
-  int imageWidth = 0, imageHeight = 0;
-  std::optional<std::pair<WPARAM, LPARAM>> lastOverride;
-};
-
-struct TrackBarState {
-  int min = 0, max = 100, pos = 0;
-};
-struct ComboState {
-  std::vector<WString> items;
-  int selection = -1;
-};
-
-struct HotKey {
-  HWND hwnd = 0;
-  int id = 0;
-  UINT modifiers = 0;
-  UINT vk = 0;
-};
-
-struct OpenFileRequest {
-  HWND owner = 0;
-  std::vector<std::pair<WString, WString>> filters;  // (description, pattern)
-  int filterIndex = 1;
-  std::size_t maxFile = 0;  // result buffer size in characters
-  WString title;
-  WString defaultExt;
-};
-
-struct PowerRequirement {
-  HANDLE handle = 0;
-  WString device;
-  int state = 0;
-  std::uint32_t flags = 0;
-};
-
-struct LaunchedProgram {
-  WString program;
-  WString commandLine;
-};
-
-// What the device shows modally: a dialog, a message box or the open-file dialog.
-enum class ModalKind { Dialog, MessageBox, FileDialog, PopupMenu };
-struct ModalEntry {
-  ModalKind kind;
-  HWND hwnd = 0;     // dialog / message box window; for a pop-up menu, its owner
-  HMENU menu = 0;    // the pop-up menu being tracked
-  bool ended = false;
-  LRESULT result = 0;
-  std::optional<WString> fileChoice;  // answer of the open-file dialog
-  UINT menuChoice = 0;                // command chosen in a pop-up menu (0: none)
-};
-
-struct ScreenConfig {
-  int width = 240, height = 320, menuBarHeight = 26, dpi = 96;  // dpi -1: cannot be queried
-};
+namespace platform {
+class Simulation;
+}
 
 class Device {
  public:
@@ -275,7 +166,6 @@ class Device {
   void SetKeyDown(UINT vk, bool down);
   // Injected key events (keybd_event).
   void KeyEvent(UINT vk, UINT scan, std::uint32_t flags);
-  int InjectedKeyUps(UINT vk) const;
 
   // ---- Shell ----------------------------------------------------------------
   bool SHFullScreen(HWND hwnd, std::uint32_t flags);
@@ -284,8 +174,6 @@ class Device {
   bool SipButtonVisible() const { return sipButtonVisible_; }
   bool SetAppKeyWindow(UINT vk, HWND hwnd);
   HWND AppKeyWindow(UINT vk) const;
-  // The next SHRecognizeGesture answers true (a tap-and-hold) when set.
-  void SetPendingTapAndHold(bool taphold) { pendingTapAndHold_ = taphold; }
   bool SHRecognizeGesture(HWND hwnd, Point pt);
 
   // ---- Message box and the open-file dialog (modal) ---------------------------
@@ -304,11 +192,7 @@ class Device {
   HANDLE SetPowerRequirement(const WString& device, int state, std::uint32_t deviceFlags);
   bool ReleasePowerRequirement(HANDLE handle);
   bool SetSystemPowerState(std::uint32_t stateFlags);
-  void SetPowerRefuse(bool refuse) { powerRefuse_ = refuse; }
   const std::vector<PowerRequirement>& PowerHeld() const { return powerHeld_; }
-  int PowerRequests() const { return powerRequests_; }
-  int PowerReleases() const { return powerReleases_; }
-  int PowerSystemOn() const { return powerSystemOn_; }
 
   // Display settings on a 192-byte device-mode record (test flag: query only).
   std::int32_t ChangeDisplaySettingsEx(std::array<std::uint8_t, kDevModeSize>& devMode, std::uint32_t flags);
@@ -332,7 +216,6 @@ class Device {
   void SetCurrentDirectory(const WString& dir) { cwd_ = dir; }
 
   bool SocketsStartup() const { return !socketsFail_; }
-  void SetSocketsFail(bool fail) { socketsFail_ = fail; }
 
   WString ModulePath() const { return modulePath_; }
   // Installs the program: its module file (empty) in its folder on the device.
@@ -351,11 +234,12 @@ class Device {
                      UINT id);
   DispatchControl* ControlOf(HWND hwnd);
 
- // The default handling of a message: the built-in class's procedure for a
+  // The default handling of a message: the built-in class's procedure for a
   // common control, else the basic handling (texts, close).
   LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
+  friend class platform::Simulation;
   struct Timer {
     HWND hwnd;
     UINT id;
@@ -422,18 +306,3 @@ class Device {
   struct HostedControl;
   std::map<HWND, std::shared_ptr<HostedControl>> controls_;
 };
-
-// Class names of the built-in windows.
-namespace wndclass {
-inline constexpr char Static[] = "STATIC";
-inline constexpr char Edit[] = "EDIT";
-inline constexpr char Button[] = "BUTTON";
-inline constexpr char ComboBox[] = "COMBOBOX";
-inline constexpr char TrackBar[] = "msctls_trackbar32";
-inline constexpr char MenuBar[] = "menu_worker";
-inline constexpr char Dialog[] = "Dialog";
-inline constexpr char MessageBox[] = "MessageBox";
-inline constexpr char FileDialog[] = "OpenFileDialog";
-inline constexpr char ControlHost[] = "ControlHost";
-inline constexpr char OtherProgram[] = "OtherProgram";
-}  // namespace wndclass

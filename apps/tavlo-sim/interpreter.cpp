@@ -13,6 +13,7 @@
 #include "framework/app.h"
 #include "installer/installer_app.h"
 #include "installer/installer_resources.h"
+#include "platform/device/simulation.h"
 #include "platform/text.h"
 #include "player/res/player_resources.h"
 #include "player/res/resource_ids.h"
@@ -289,14 +290,14 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
   }
   if (word == "damage") {
     if (r.Word() != "registry") Fail("expected 'damage registry'");
-    registry_->Damage();
+    platform::Simulation::DamageRegistry(*registry_);
     return true;
   }
   if (word == "power") {
     const auto how = r.Word();
     if (how != "refuse" && how != "accept") Fail("expected 'power refuse' or 'power accept'");
     powerRefuse_ = how == "refuse";
-    if (device_) device_->SetPowerRefuse(powerRefuse_);
+    if (device_) platform::Simulation::SetPowerRefuse(*device_, powerRefuse_);
     return true;
   }
   return false;
@@ -343,8 +344,8 @@ void Interpreter::Start(const WString& commandLine) {
   d.SetModulePath(module_);
   d.InstallModule();
   d.SetCurrentDirectory(cwd_);
-  d.SetSocketsFail(socketsFail_);
-  d.SetPowerRefuse(powerRefuse_);
+  platform::Simulation::SetSocketsFail(d, socketsFail_);
+  platform::Simulation::SetPowerRefuse(d, powerRefuse_);
   if (volume_) d.SetWaveOutVolume(*volume_);
   if (control_ == "scripted") d.RegisterControl(kFlashClassId, ScriptedControlFactory(scripted_));
   if (control_ == "engine") d.RegisterControl(kFlashClassId, MovieEngineFactory());
@@ -474,7 +475,7 @@ bool Interpreter::ExecuteRunning(const std::string& word, LineReader& r) {
     const auto y = number("y");
     HWND target = NamedWindow("control");
     if (!target) target = NamedWindow("view");
-    d.SetPendingTapAndHold(word == "taphold");
+    platform::Simulation::SetPendingTapAndHold(d, word == "taphold");
     d.PostMessage(target, WM_LBUTTONDOWN, 0, MakeLong(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
     return true;
   }

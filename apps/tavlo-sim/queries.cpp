@@ -4,6 +4,7 @@
 
 #include "apps/tavlo-sim/interpreter.h"
 #include "apps/tavlo-sim/values.h"
+#include "platform/device/simulation.h"
 #include "platform/text.h"
 #include "player/shell/main_frame.h"
 #include "player/shell/player_app.h"
@@ -91,7 +92,7 @@ std::string Interpreter::Query(const std::string& q, LineReader& r) {
     if (q == "filehex") return Hex(bytes);
     return FormatInt(static_cast<std::int64_t>(bytes.size()));
   }
-  if (q == "writes") return FormatInt(files_->WriteOpens(FromUtf8(word("a path"))));
+  if (q == "writes") return FormatInt(platform::Simulation::WriteOpens(*files_, FromUtf8(word("a path"))));
   if (q == "registry") {
     const auto value = registry_->GetDefaultText(FromUtf8(word("a key")));
     return value ? QuoteText(*value) : Missing();
@@ -151,10 +152,10 @@ std::string Interpreter::Query(const std::string& q, LineReader& r) {
     }
     return out;
   }
-  if (q == "power.requests") return FormatInt(d.PowerRequests());
-  if (q == "power.releases") return FormatInt(d.PowerReleases());
-  if (q == "power.systemon") return FormatInt(d.PowerSystemOn());
-  if (q == "keys.f24") return FormatInt(d.InjectedKeyUps(VK_F24));
+  if (q == "power.requests") return FormatInt(platform::Simulation::PowerRequests(d));
+  if (q == "power.releases") return FormatInt(platform::Simulation::PowerReleases(d));
+  if (q == "power.systemon") return FormatInt(platform::Simulation::PowerSystemOn(d));
+  if (q == "keys.f24") return FormatInt(platform::Simulation::InjectedKeyUps(d, VK_F24));
   if (q == "orientation") return FormatInt(d.DisplayOrientation());
   if (q == "volume") return FormatHex(d.WaveOutVolume(), 8);
   if (q == "hotkeys") {

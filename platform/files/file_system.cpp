@@ -11,9 +11,7 @@
 
 namespace {
 
-bool IsWriteMode(const char* mode) {
-  return std::strpbrk(mode, "wa+") != nullptr;
-}
+bool IsWriteMode(const char* mode) { return std::strpbrk(mode, "wa+") != nullptr; }
 
 // True when `path` is `base` or lies below it.
 bool IsAtOrBelow(const std::string& path, const std::string& base) {
@@ -77,9 +75,7 @@ bool FileSystem::Delete(const WString& path) {
   return ::unlink(HostPath(path).c_str()) == 0;
 }
 
-bool FileSystem::Exists(const WString& path) const {
-  return ::access(HostPath(path).c_str(), F_OK) == 0;
-}
+bool FileSystem::Exists(const WString& path) const { return ::access(HostPath(path).c_str(), F_OK) == 0; }
 
 void FileSystem::SetReadOnly(const WString& path, bool readOnly) {
   const std::string host = HostPath(path);
@@ -96,11 +92,6 @@ bool FileSystem::IsReadOnly(const WString& path) const {
     if (IsAtOrBelow(host, marked)) return true;
   }
   return false;
-}
-
-int FileSystem::WriteOpens(const WString& path) const {
-  const auto it = writeOpens_.find(HostPath(path));
-  return it == writeOpens_.end() ? 0 : it->second;
 }
 
 bool FileSystem::ReadAll(const WString& path, std::string& bytes) const {

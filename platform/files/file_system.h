@@ -10,6 +10,10 @@
 
 #include "platform/types.h"
 
+namespace platform {
+class Simulation;
+}
+
 struct FileCloser {
   void operator()(std::FILE* f) const {
     if (f) std::fclose(f);
@@ -42,15 +46,13 @@ class FileSystem {
   void SetReadOnly(const WString& path, bool readOnly);
   bool IsReadOnly(const WString& path) const;
 
-  // How many times the file was opened for writing through Open (successful or refused).
-  int WriteOpens(const WString& path) const;
-
   // Whole-file helpers; ReadAll returns false when the file cannot be opened.
   bool ReadAll(const WString& path, std::string& bytes) const;
   bool WriteAll(const WString& path, const std::string& bytes);
 
  private:
+  friend class platform::Simulation;
   std::string hostRoot_;
-  std::set<std::string> readOnly_;       // host paths
+  std::set<std::string> readOnly_;         // host paths
   std::map<std::string, int> writeOpens_;  // host path -> count
 };

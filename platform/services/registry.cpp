@@ -358,7 +358,7 @@ std::optional<WString> Registry::KeyPath(std::uint32_t handle) const {
 }
 
 long Registry::CreateKey(std::uint32_t parent, const WString& subKey, std::uint32_t& handle) {
-  if (fail) return ERROR_ACCESS_DENIED;
+  if (fail_) return ERROR_ACCESS_DENIED;
   const auto parentPath = KeyPath(parent);
   if (!parentPath) return ERROR_INVALID_HANDLE;
   const WString path = Join(*parentPath, subKey);

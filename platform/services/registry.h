@@ -12,6 +12,10 @@
 
 #include "platform/types.h"
 
+namespace platform {
+class Simulation;
+}
+
 constexpr std::uint32_t HKEY_CLASSES_ROOT = 0x80000000;
 constexpr std::uint32_t HKEY_CURRENT_USER = 0x80000001;
 constexpr std::uint32_t HKEY_LOCAL_MACHINE = 0x80000002;
@@ -35,8 +39,8 @@ class Registry {
 
   // Opens or creates parent\subKey, creating intermediate keys. `parent` is a
   // predefined root (HKEY_CLASSES_ROOT, ...) or a handle from CreateKey. On
-  // success `handle` is a new non-zero handle. ERROR_ACCESS_DENIED when `fail`
-  // is set or the registry file cannot be written; ERROR_INVALID_HANDLE for an
+  // success `handle` is a new non-zero handle. ERROR_ACCESS_DENIED when a
+  // simulation made it fail or the registry file cannot be written; ERROR_INVALID_HANDLE for an
   // unknown parent.
   long CreateKey(std::uint32_t parent, const WString& subKey, std::uint32_t& handle);
   long CloseKey(std::uint32_t handle);
@@ -54,16 +58,16 @@ class Registry {
   std::optional<WString> GetDefaultText(const WString& fullKey);
   void SetDefaultText(const WString& fullKey, const WString& text);
 
-  // Overwrites the registry file with bytes that are not a registry.
-  void Damage();
-
   // Host file names of the registry and of its lock.
   std::string FilePath() const { return hostRoot_ + "/registry.dat"; }
   std::string LockPath() const { return hostRoot_ + "/registry.lock"; }
 
-  bool fail = false;  // when set, CreateKey fails with ERROR_ACCESS_DENIED
-
  private:
+  friend class platform::Simulation;
+  // Overwrites the registry file with bytes that are not a registry.
+  void Damage();
+
+  bool fail_ = false;  // when set, CreateKey fails with ERROR_ACCESS_DENIED
   std::string hostRoot_;
   std::map<std::uint32_t, WString> handles_;  // open handle -> full key path
   std::uint32_t nextHandle_ = 1;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/device/simulation.h"
 #include "platform/files/file_system.h"
 #include "platform/text.h"
 #include "tests/support/temp_dir.h"
@@ -104,9 +105,9 @@ TEST_F(FileSystemTest, CountsWriteOpensPerPathIncludingRefusedOnes) {
   EXPECT_EQ(files_.Open(u"\\s.dat", "ab"), nullptr);
   EXPECT_FALSE(files_.WriteAll(u"\\s.dat", "x"));
 
-  EXPECT_EQ(files_.WriteOpens(u"\\s.dat"), 3);
-  EXPECT_EQ(files_.WriteOpens(u"s.dat"), 3);  // same host file, same count
-  EXPECT_EQ(files_.WriteOpens(u"\\other.dat"), 0);
+  EXPECT_EQ(platform::Simulation::WriteOpens(files_, u"\\s.dat"), 3);
+  EXPECT_EQ(platform::Simulation::WriteOpens(files_, u"s.dat"), 3);  // same host file, same count
+  EXPECT_EQ(platform::Simulation::WriteOpens(files_, u"\\other.dat"), 0);
 }
 
 }  // namespace

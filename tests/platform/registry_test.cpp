@@ -1,5 +1,4 @@
 #include "platform/services/registry.h"
-#include "platform/text.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/simulation.h"
+#include "platform/text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -57,7 +58,8 @@ TEST_F(RegistryTest, ValuesPersistAcrossRegistryObjectsOnOneRoot) {
   ASSERT_EQ(reg_.SetDefault(key, REG_BINARY, bytes, sizeof bytes), ERROR_SUCCESS);
   EXPECT_EQ(reg_.CloseKey(key), ERROR_SUCCESS);
   EXPECT_EQ(reg_.CloseKey(key), ERROR_INVALID_HANDLE);
-  reg_.SetDefaultText(u"HKCR\\ShockwaveFlash.ShockwaveFlash\\shell\\open\\command", u"\"\\Apps\\Player.exe\" \"%1\" \u00e9");
+  reg_.SetDefaultText(u"HKCR\\ShockwaveFlash.ShockwaveFlash\\shell\\open\\command",
+                      u"\"\\Apps\\Player.exe\" \"%1\" \u00e9");
 
   Registry other(root_);
   std::uint32_t again = 0;
@@ -127,14 +129,15 @@ TEST_F(RegistryTest, KeysAreCaseInsensitiveAndIntermediatesAreCreated) {
   EXPECT_EQ(reg_.QueryDefault(viaParent, nullptr, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(size, 1u);
 
-  for (const WString name : {u"HKCR\\TAVLO.MOVIE\\shell\\open\\command", u"hkey_classes_root\\Tavlo.Movie\\Shell\\Open\\Command",
-                             u"\\HKCR\\\\Tavlo.Movie\\Shell\\Open\\Command\\"}) {
+  for (const WString name :
+       {u"HKCR\\TAVLO.MOVIE\\shell\\open\\command", u"hkey_classes_root\\Tavlo.Movie\\Shell\\Open\\Command",
+        u"\\HKCR\\\\Tavlo.Movie\\Shell\\Open\\Command\\"}) {
     EXPECT_NE(reg_.GetDefaultText(name), std::nullopt) << ToUtf8(name);
   }
   EXPECT_EQ(reg_.GetDefaultText(u"HKCU\\Tavlo.Movie\\Shell\\Open\\Command"), std::nullopt);  // another root
   EXPECT_EQ(reg_.CreateKey(777, u"x", viaParent), ERROR_INVALID_HANDLE);
 
-  reg_.fail = true;
+  platform::Simulation::SetRegistryFail(reg_, true);
   EXPECT_EQ(reg_.CreateKey(HKEY_CLASSES_ROOT, u".swf", viaParent), ERROR_ACCESS_DENIED);
 }
 
@@ -159,7 +162,7 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideOnceAndTheRegistryStartsEmpty) {
   }
   EXPECT_EQ(DamagedCopies().size(), std::size(damages));  // each kept, none overwritten
 
-  reg_.Damage();
+  platform::Simulation::DamageRegistry(reg_);
   testing::internal::CaptureStderr();
   std::uint32_t key = 0;
   EXPECT_EQ(reg_.CreateKey(HKEY_CLASSES_ROOT, u".swf", key), ERROR_SUCCESS);

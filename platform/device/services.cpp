@@ -1,6 +1,5 @@
 // System services: power manager, display settings, wave-output volume,
-// starting programs, the message box, the open-file dialog, standard output
-// and the control container.
+// starting programs, the module file and standard output.
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -120,52 +119,6 @@ bool Device::CreateProcess(const WString& program, const WString& commandLine) {
   return true;
 }
 
-// ---- Message box and the open-file dialog ---------------------------------------
-
-int Device::MessageBox(HWND owner, const WString& text, const WString& caption, UINT) {
-  messages_.push_back({caption, text});
-  CreateStruct cs;
-  cs.className = wndclass::MessageBox;
-  cs.text = caption;
-  cs.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
-  cs.rect = {0, 0, screen_.width, screen_.height};
-  cs.parent = owner ? GetTopLevel(owner) : foreground_;
-  const HWND box = CreateWindowEx(cs);
-  if (Window* w = Find(box)) w->state = text;
-  const LRESULT r = RunModal(ModalKind::MessageBox, box);
-  DestroyWindow(box);
-  return r < 0 ? IDCANCEL : static_cast<int>(r);
-}
-
-std::optional<WString> Device::GetOpenFileName(const OpenFileRequest& request) {
-  lastFileRequest_ = request;
-  CreateStruct cs;
-  cs.className = wndclass::FileDialog;
-  cs.text = request.title;
-  cs.style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
-  cs.rect = {0, 0, screen_.width, screen_.height};
-  cs.parent = request.owner ? GetTopLevel(request.owner) : foreground_;
-  const HWND dlg = CreateWindowEx(cs);
-  fileAnswer_.reset();
-  const LRESULT r = RunModal(ModalKind::FileDialog, dlg);
-  DestroyWindow(dlg);
-  std::optional<WString> answer = std::move(fileAnswer_);
-  fileAnswer_.reset();
-  if (r != IDOK || !answer) return std::nullopt;
-  // The chosen path and its terminator must fit the caller's buffer.
-  if (request.maxFile == 0 || answer->size() + 1 > request.maxFile) return std::nullopt;
-  return answer;
-}
-
-bool Device::AnswerFileDialog(std::optional<WString> choice) {
-  ModalEntry* top = TopModal();
-  if (!top || top->kind != ModalKind::FileDialog) return false;
-  const bool ok = choice.has_value();
-  fileAnswer_ = std::move(choice);
-  EndModal(top->hwnd, ok ? IDOK : IDCANCEL);
-  return true;
-}
-
 void Device::InstallModule() {
   const std::filesystem::path host = files_.HostPath(modulePath_);
   std::error_code ec;
@@ -181,43 +134,4 @@ void Device::WriteStdout(std::string_view text) {
     std::cout << text;
     std::cout.flush();
   }
-}
-
-// ---- Control container ------------------------------------------------------------------
-
-struct Device::HostedControl final : ControlSite {
-  explicit HostedControl(Device& d) : device(d) {}
-  std::uint64_t NowMs() const override { return device.clock_.NowMs(); }
-  std::string HostPath(const WString& path) const override { return device.files_.HostPath(path); }
-  Device& device;
-  std::unique_ptr<DispatchControl> control;
-};
-
-void Device::RegisterControl(const WString& classId, ControlFactory factory) {
-  factories_[classId] = std::move(factory);
-}
-
-HWND Device::CreateControl(const WString& classId, const WString& text, std::uint32_t style, const Rect& rect,
-                           HWND parent, UINT id) {
-  auto it = factories_.find(classId);
-  if (it == factories_.end() || !it->second) return 0;
-  auto hosted = std::make_shared<HostedControl>(*this);
-  hosted->control = it->second(*hosted);
-  if (!hosted->control) return 0;
-  CreateStruct cs;
-  cs.className = wndclass::ControlHost;
-  cs.text = text;
-  cs.style = style | WS_CHILD;
-  cs.rect = rect;
-  cs.parent = parent;
-  cs.id = id;
-  const HWND hwnd = CreateWindowEx(cs);
-  if (!hwnd) return 0;
-  controls_[hwnd] = std::move(hosted);
-  return hwnd;
-}
-
-DispatchControl* Device::ControlOf(HWND hwnd) {
-  auto it = controls_.find(hwnd);
-  return it == controls_.end() ? nullptr : it->second->control.get();
 }

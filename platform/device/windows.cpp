@@ -35,9 +35,9 @@ HWND Device::CreateWindowEx(const CreateStruct& cs, WndProc proc) {
   w.rect = cs.rect;
   w.id = cs.id;
   w.classProc = BuiltinProc(cs.className);
-  w.proc = proc ? std::move(proc)
-                : (w.classProc ? w.classProc
-                               : WndProc([this](HWND h, UINT m, WPARAM wp, LPARAM lp) { return BaseDefProc(h, m, wp, lp); }));
+  w.proc = proc ? std::move(proc) : (w.classProc ? w.classProc : WndProc([this](HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    return BaseDefProc(h, m, wp, lp);
+  }));
   windows_.emplace(hwnd, std::move(w));
   if (const HWND parent = windows_[hwnd].parent) {
     auto& siblings = windows_[parent].children;
@@ -132,7 +132,8 @@ bool Device::MoveWindow(HWND hwnd, int x, int y, int width, int height, bool) {
   if (!w) return false;
   const bool resized = w->rect.Width() != width || w->rect.Height() != height;
   w->rect = {x, y, x + width, y + height};
-  if (resized) SendMessage(hwnd, WM_SIZE, 0, MakeLong(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
+  if (resized)
+    SendMessage(hwnd, WM_SIZE, 0, MakeLong(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
   return true;
 }
 

@@ -1,4 +1,4 @@
-// The message queue, timers on the injected clock, the pump and modal loops.
+// The message queue, timers on the injected clock, the pump, modal loops and default handling.
 #include <algorithm>
 
 #include "platform/device.h"

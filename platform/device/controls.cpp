@@ -1,5 +1,5 @@
-// The common controls and menus: static text, edit, push button, drop-down
-// list, track bar, the shell's menu bar with soft keys and tool buttons.
+// The common controls: static text, edit, push button, drop-down list, track
+// bar, the shell's menu bar with soft keys and tool buttons.
 #include <algorithm>
 
 #include "platform/device.h"
@@ -35,18 +35,28 @@ WndProc Device::BuiltinProc(const std::string& className) {
       TrackBarState* t = TrackBar(h);
       if (!t) return 0;
       switch (msg) {
-        case TBM_GETPOS: return t->pos;
-        case TBM_GETRANGEMIN: return t->min;
-        case TBM_GETRANGEMAX: return t->max;
-        case TBM_SETPOS: t->pos = std::clamp(static_cast<int>(lp), t->min, std::max(t->min, t->max)); return 0;
+        case TBM_GETPOS:
+          return t->pos;
+        case TBM_GETRANGEMIN:
+          return t->min;
+        case TBM_GETRANGEMAX:
+          return t->max;
+        case TBM_SETPOS:
+          t->pos = std::clamp(static_cast<int>(lp), t->min, std::max(t->min, t->max));
+          return 0;
         case TBM_SETRANGE:
           t->min = static_cast<int>(LoWord(static_cast<std::uint64_t>(lp)));
           t->max = static_cast<int>(HiWord(static_cast<std::uint64_t>(lp)));
           t->pos = std::clamp(t->pos, t->min, std::max(t->min, t->max));
           return 0;
-        case TBM_SETRANGEMIN: t->min = static_cast<int>(lp); return 0;
-        case TBM_SETRANGEMAX: t->max = static_cast<int>(lp); return 0;
-        default: return BaseDefProc(h, msg, wp, lp);
+        case TBM_SETRANGEMIN:
+          t->min = static_cast<int>(lp);
+          return 0;
+        case TBM_SETRANGEMAX:
+          t->max = static_cast<int>(lp);
+          return 0;
+        default:
+          return BaseDefProc(h, msg, wp, lp);
       }
     };
   }
@@ -59,8 +69,10 @@ WndProc Device::BuiltinProc(const std::string& className) {
         case CB_ADDSTRING:
           c->items.push_back(lp ? *reinterpret_cast<const WString*>(lp) : WString{});
           return count;
-        case CB_GETCOUNT: return count;
-        case CB_GETCURSEL: return c->selection;
+        case CB_GETCOUNT:
+          return count;
+        case CB_GETCURSEL:
+          return c->selection;
         case CB_SETCURSEL: {
           const auto index = static_cast<std::int64_t>(static_cast<std::int32_t>(wp));
           c->selection = (index >= 0 && index < count) ? static_cast<int>(index) : -1;
@@ -72,8 +84,12 @@ WndProc Device::BuiltinProc(const std::string& className) {
           *reinterpret_cast<WString*>(lp) = c->items[static_cast<std::size_t>(index)];
           return static_cast<LRESULT>(c->items[static_cast<std::size_t>(index)].size());
         }
-        case CB_RESETCONTENT: c->items.clear(); c->selection = -1; return 0;
-        default: return BaseDefProc(h, msg, wp, lp);
+        case CB_RESETCONTENT:
+          c->items.clear();
+          c->selection = -1;
+          return 0;
+        default:
+          return BaseDefProc(h, msg, wp, lp);
       }
     };
   }
@@ -123,8 +139,11 @@ WndProc Device::BuiltinProc(const std::string& className) {
             }
           }
           info->idCommand = static_cast<std::int32_t>(b->command);
-          return msg == TB_GETBUTTONINFO ? static_cast<LRESULT>(std::find_if(m->buttons.begin(), m->buttons.end(), [b](const ToolButton& x) { return &x == b; }) - m->buttons.begin())
-                                         : 1;
+          return msg == TB_GETBUTTONINFO
+                     ? static_cast<LRESULT>(std::find_if(m->buttons.begin(), m->buttons.end(),
+                                                         [b](const ToolButton& x) { return &x == b; }) -
+                                            m->buttons.begin())
+                     : 1;
         }
         case kMsgPressSoftKey:
           PressSoftKey(h, static_cast<int>(wp));
@@ -197,120 +216,4 @@ bool Device::ClickButton(HWND button) {
   if (!w || w->className != wndclass::Button) return false;
   PostMessage(GetParent(button), WM_COMMAND, MakeLong(w->id, BN_CLICKED), static_cast<LPARAM>(button));
   return true;
-}
-
-// ---- Menus -------------------------------------------------------------------
-
-HMENU Device::CreateMenu() {
-  const HMENU h = nextMenu_++;
-  menus_[h];
-  return h;
-}
-
-bool Device::DestroyMenu(HMENU menu) {
-  auto it = menus_.find(menu);
-  if (it == menus_.end()) return false;
-  const std::vector<MenuItem> items = it->second;
-  menus_.erase(it);
-  for (const MenuItem& item : items) {
-    if (item.popup) DestroyMenu(item.popup);
-  }
-  return true;
-}
-
-bool Device::AppendMenu(HMENU menu, const MenuItem& item) {
-  auto* items = MenuItems(menu);
-  if (!items) return false;
-  items->push_back(item);
-  return true;
-}
-
-std::vector<MenuItem>* Device::MenuItems(HMENU menu) {
-  auto it = menus_.find(menu);
-  return it == menus_.end() ? nullptr : &it->second;
-}
-
-HMENU Device::GetSubMenu(HMENU menu, int pos) {
-  auto* items = MenuItems(menu);
-  if (!items || pos < 0 || pos >= static_cast<int>(items->size())) return 0;
-  return (*items)[static_cast<std::size_t>(pos)].popup;
-}
-
-int Device::CheckMenuItem(HMENU menu, UINT idOrPos, UINT flags) {
-  auto* items = MenuItems(menu);
-  if (!items) return -1;
-  const bool check = (flags & MF_CHECKED) != 0;
-  if (flags & MF_BYPOSITION) {
-    if (idOrPos >= items->size()) return -1;
-    MenuItem& item = (*items)[idOrPos];
-    const int was = item.checked ? MF_CHECKED : MF_UNCHECKED;
-    item.checked = check;
-    item.radio = false;
-    return was;
-  }
-  for (MenuItem& item : *items) {
-    if (!item.separator && !item.popup && item.id == idOrPos) {
-      const int was = item.checked ? MF_CHECKED : MF_UNCHECKED;
-      item.checked = check;
-      item.radio = false;
-      return was;
-    }
-  }
-  for (const MenuItem& item : *items) {
-    if (item.popup) {
-      const int r = CheckMenuItem(item.popup, idOrPos, flags);
-      if (r != -1) return r;
-    }
-  }
-  return -1;
-}
-
-bool Device::CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {
-  auto* items = MenuItems(menu);
-  if (!items || first > last) return false;
-  if (flags & MF_BYPOSITION) {
-    if (last >= items->size() || check < first || check > last) return false;
-    for (UINT i = first; i <= last; ++i) {
-      (*items)[i].checked = i == check;
-      (*items)[i].radio = i == check;
-    }
-    return true;
-  }
-  bool found = false;
-  for (MenuItem& item : *items) {
-    if (!item.separator && item.id >= first && item.id <= last) {
-      item.checked = item.id == check;
-      item.radio = item.id == check;
-      found = true;
-    }
-  }
-  return found;
-}
-
-UINT Device::TrackPopupMenu(HMENU menu, UINT, int, int, HWND owner) {
-  if (!MenuItems(menu) || !IsWindow(owner)) return 0;
-  SendMessage(owner, WM_INITMENUPOPUP, menu, 0);
-  const LRESULT result = RunModal(ModalKind::PopupMenu, owner, menu);
-  const UINT choice = result > 0 ? static_cast<UINT>(result) : 0;
-  if (choice && IsWindow(owner)) SendMessage(owner, WM_COMMAND, choice, 0);
-  return choice;
-}
-
-bool Device::ChoosePopupCommand(UINT command) {
-  ModalEntry* top = TopModal();
-  if (!top || top->kind != ModalKind::PopupMenu) return false;
-  top->ended = true;
-  top->result = command;
-  return true;
-}
-
-HMENU Device::GetSystemMenu(HWND hwnd) {
-  Window* w = Find(hwnd);
-  if (!w || !(w->style & WS_SYSMENU)) return 0;
-  if (!w->systemMenu) {
-    const HMENU m = CreateMenu();
-    AppendMenu(m, MenuItem{u"Close", SC_CLOSE});
-    Find(hwnd)->systemMenu = m;
-  }
-  return Find(hwnd)->systemMenu;
 }

@@ -4,10 +4,14 @@
 
 int Device::GetSystemMetrics(int index) const {
   switch (index) {
-    case SM_CXSCREEN: return screen_.width;
-    case SM_CYSCREEN: return screen_.height;
-    case SM_CYMENU: return screen_.menuBarHeight;
-    default: return 0;
+    case SM_CXSCREEN:
+      return screen_.width;
+    case SM_CYSCREEN:
+      return screen_.height;
+    case SM_CYMENU:
+      return screen_.menuBarHeight;
+    default:
+      return 0;
   }
 }
 
@@ -51,11 +55,6 @@ void Device::SetKeyDown(UINT vk, bool down) { keysDown_[vk] = down; }
 
 void Device::KeyEvent(UINT vk, UINT, std::uint32_t flags) {
   if (flags & KEYEVENTF_KEYUP) ++keyUps_[vk];
-}
-
-int Device::InjectedKeyUps(UINT vk) const {
-  auto it = keyUps_.find(vk);
-  return it == keyUps_.end() ? 0 : it->second;
 }
 
 bool Device::SHFullScreen(HWND hwnd, std::uint32_t flags) {
