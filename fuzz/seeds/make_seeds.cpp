@@ -4,6 +4,7 @@
 
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/swf_writer.h"
+#include "tests/support/text_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   WriteSwfHeaderSeeds(dir);
+  WriteTextRecordSeeds(dir);
   // Timeline seeds in all three signatures.
   int n = 0;
   for (SwfCompression c : {SwfCompression::None, SwfCompression::Zlib, SwfCompression::Lzma}) {

@@ -285,6 +285,13 @@ Bytes WriteColorTransformRecord(const swf::ColorTransform& cx, bool withAlpha) {
   return std::move(w.bytes());
 }
 
+Bytes WriteGlyphShape(const swf::Shape& glyph) {
+  RecordWriter w;
+  // One (absent) fill style makes the fill index one bit wide, as glyphs store it.
+  PutRecords(w, glyph.records, swf::ShapeStyles{{swf::FillStyle{}}, {}}, 1);
+  return std::move(w.bytes());
+}
+
 SwfTag DefineShapeTag(const swf::Shape& shape) {
   static constexpr std::uint16_t kCodes[] = {swf::tag::DefineShape, swf::tag::DefineShape2, swf::tag::DefineShape3,
                                              swf::tag::DefineShape4};

@@ -12,6 +12,8 @@
 SwfTag DefineShapeTag(const swf::Shape& shape);
 // DefineMorphShape (version 1) or DefineMorphShape2 (version 2).
 SwfTag DefineMorphShapeTag(const swf::MorphShape& shape);
+// A font glyph: SHAPE with one fill bit and no style arrays, byte-padded.
+Bytes WriteGlyphShape(const swf::Shape& glyph);
 // MATRIX and CXFORM(WITHALPHA) alone, byte-padded.
 Bytes WriteMatrixRecord(const swf::Matrix& m);
 Bytes WriteColorTransformRecord(const swf::ColorTransform& cx, bool withAlpha);
