@@ -11,7 +11,10 @@ namespace render {
 
 namespace {
 
-constexpr double kGradientHalf = 16384.0;    // the gradient square spans -16384..16384 twips
+constexpr double kGradientHalf = 16384.0;  // the gradient square spans -16384..16384 twips
+// Patterns are built in a smaller space (the half square is 256 units):
+// pixman's fixed-point radial maths overflows with focal points at 16384.
+constexpr double kPatternHalf = 256.0;
 constexpr std::size_t kMorphCacheSize = 32;  // ratios kept per morph shape
 
 cairo_antialias_t Antialias(Quality q) {
@@ -431,16 +434,17 @@ bool CairoRenderer::SetFillSource(const swf::FillStyle& style, BitmapHandle bitm
     const swf::Gradient& g = style.gradient;
     cairo_pattern_t* p;
     if (style.kind == swf::FillKind::LinearGradient) {
-      p = cairo_pattern_create_linear(-kGradientHalf, 0, kGradientHalf, 0);
+      p = cairo_pattern_create_linear(-kPatternHalf, 0, kPatternHalf, 0);
     } else {
       const double focal = style.kind == swf::FillKind::FocalGradient ? std::clamp(g.focalPoint, -1.0, 1.0) : 0.0;
-      p = cairo_pattern_create_radial(focal * kGradientHalf * 0.999, 0, 0, 0, 0, kGradientHalf);
+      p = cairo_pattern_create_radial(focal * kPatternHalf * 0.999, 0, 0, 0, 0, kPatternHalf);
     }
     AddStops(p, g, cx, mask);
     cairo_pattern_set_extend(p, g.spread == swf::SpreadMode::Reflect  ? CAIRO_EXTEND_REFLECT
                                 : g.spread == swf::SpreadMode::Repeat ? CAIRO_EXTEND_REPEAT
                                                                       : CAIRO_EXTEND_PAD);
-    const bool ok = SetPatternSpace(p, toDevice * g.matrix);
+    const double k = kGradientHalf / kPatternHalf;
+    const bool ok = SetPatternSpace(p, toDevice * g.matrix * swf::Matrix::Scale(k, k));
     if (ok) cairo_set_source(cr_, p);
     cairo_pattern_destroy(p);
     return ok;

@@ -1,0 +1,364 @@
+// The cairo renderer's pictures: fixtures made by the SWF writer, read back by
+// the record readers and drawn through the Renderer interface, compared with
+// golden PNGs (tolerance and outliers) and probed at a few telling pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/bitmaps/bitmap_tags.h"
+#include "render_cairo/cairo_renderer.h"
+#include "swf/records/shape_reader.h"
+#include "tests/render/golden.h"
+#include "tests/support/image_writer.h"
+#include "tests/support/shape_writer.h"
+
+namespace {
+
+constexpr int kSize = 100;  // px; stage twips are 20 a pixel
+constexpr swf::Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 160, 0, 255}, kBlack{0, 0, 0, 255};
+
+swf::Shape Parsed(const swf::Shape& s) {
+  const SwfTag tag = DefineShapeTag(s);
+  auto read = swf::ReadDefineShape(tag.code, tag.body);
+  EXPECT_TRUE(read);
+  return read ? *read : swf::Shape{};
+}
+
+swf::Shape Box(swf::FillStyle fill, int x, int y, int w, int h, int version = 3) {
+  ShapeBuilder b;
+  b.Styles({{std::move(fill)}, {}}).Fill1(1).Rectangle(x * 20, y * 20, w * 20, h * 20);
+  return Parsed(b.Build(1, version, {x * 20, (x + w) * 20, y * 20, (y + h) * 20}));
+}
+
+swf::FillStyle Gradient(swf::FillKind kind, swf::SpreadMode spread, swf::InterpolationMode interp, double cx, double cy,
+                        double scale) {
+  swf::FillStyle f;
+  f.kind = kind;
+  // The gradient square (32768 twips) scaled to `scale` px, centred at (cx, cy) px.
+  const double k = scale * 20 / 32768.0;
+  f.gradient.matrix = {k, 0, 0, k, cx * 20, cy * 20};
+  f.gradient.spread = spread;
+  f.gradient.interpolation = interp;
+  f.gradient.stops = {{0, kRed}, {255, kBlue}};
+  f.gradient.focalPoint = kind == swf::FillKind::FocalGradient ? 0.75 : 0;
+  return f;
+}
+
+struct Scene {
+  render::CairoRenderer r{kSize, kSize};
+  Scene(render::Quality q = render::Quality::High) {
+    render::FrameParams f;
+    f.quality = q;
+    r.BeginFrame(f);
+  }
+  render::DrawParams At(double x = 0, double y = 0) {
+    render::DrawParams d;
+    d.matrix = swf::Matrix::Translate(x * 20, y * 20);
+    return d;
+  }
+  void Draw(const swf::Shape& s, const render::DrawParams& d, const render::BitmapResolver& bitmaps = {}) {
+    r.DrawShape(r.RegisterShape(s, bitmaps), d);
+  }
+  PixelSurface Finish() {
+    r.EndFrame();
+    return r.Pixels();
+  }
+};
+
+void ExpectColor(const PixelSurface& s, int x, int y, swf::Rgba want, int tolerance = 3) {
+  const swf::Rgba got = PixelAt(s, x, y);
+  EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.a, want.a, tolerance) << "at " << x << "," << y;
+}
+
+TEST(Picture, SolidFillsWithTwoFillsPerEdgeAndCurves) {
+  Scene s;
+  ShapeBuilder b;
+  b.Styles({{SolidFill(kRed), SolidFill(kBlue)}, {}})
+      .Fill1(1)
+      .MoveTo(1000, 1000)
+      .LineTo(200, 1000)
+      .LineTo(200, 200)
+      .LineTo(1000, 200)
+      .Fill0(2)
+      .LineTo(1000, 1000)
+      .Fill1(0)
+      .LineTo(1800, 1000)
+      .LineTo(1800, 200)
+      .LineTo(1000, 200);
+  b.Fill0(0).Fill1(1).MoveTo(200, 1200).CurveTo(1000, 2000, 1800, 1200).LineTo(200, 1200);
+  s.Draw(Parsed(b.Build(1, 2, {200, 1800, 200, 1600})), s.At());
+  // The same shape again, scaled by a half and moved.
+  render::DrawParams half = s.At(50, 50);
+  half.matrix = half.matrix * swf::Matrix::Scale(0.5, 0.5);
+  s.Draw(Parsed(b.Build(1, 2, {200, 1800, 200, 1600})), half);
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 30, 30, kRed);
+  ExpectColor(px, 70, 30, kBlue);
+  ExpectColor(px, 50, 5, {255, 255, 255, 255});
+  ExpectColor(px, 50, 68, kRed);  // inside the curve's bulge
+  ExpectColor(px, 50, 80, {255, 255, 255, 255});
+  ExpectColor(px, 90, 60, kBlue);  // the scaled copy's right half
+  EXPECT_TRUE(MatchesGolden(px, "fills"));
+}
+
+TEST(Picture, GradientsSpreadsFocalAndLinearRgb) {
+  Scene s;
+  using K = swf::FillKind;
+  using S = swf::SpreadMode;
+  using I = swf::InterpolationMode;
+  s.Draw(Box(Gradient(K::LinearGradient, S::Pad, I::Rgb, 25, 15, 20), 0, 0, 50, 30), s.At());
+  s.Draw(Box(Gradient(K::LinearGradient, S::Reflect, I::Rgb, 75, 15, 20), 50, 0, 50, 30), s.At());
+  s.Draw(Box(Gradient(K::LinearGradient, S::Repeat, I::Rgb, 25, 45, 20), 0, 30, 50, 30), s.At());
+  s.Draw(Box(Gradient(K::LinearGradient, S::Pad, I::LinearRgb, 75, 45, 40), 50, 30, 50, 30), s.At());
+  s.Draw(Box(Gradient(K::RadialGradient, S::Pad, I::Rgb, 25, 80, 36), 0, 60, 50, 40), s.At());
+  s.Draw(Box(Gradient(K::FocalGradient, S::Reflect, I::Rgb, 75, 80, 20), 50, 60, 50, 40, 4), s.At());
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 2, 15, kRed);       // padded before the start
+  ExpectColor(px, 48, 15, kBlue);     // padded after the end
+  ExpectColor(px, 25, 80, kRed, 12);  // radial centre (half a pixel off it)
+  ExpectColor(px, 1, 61, kBlue);      // radial corner, padded
+  // Linear-light interpolation is brighter in the middle than sRGB mixing (127).
+  const swf::Rgba mid = PixelAt(px, 75, 45);
+  EXPECT_GT(mid.r, 150);
+  EXPECT_GT(mid.b, 150);
+  EXPECT_TRUE(MatchesGolden(px, "gradients"));
+}
+
+TEST(Picture, StrokesWidthsCapsJoinsAndScaling) {
+  Scene s;
+  auto line = [](swf::LineStyle l, std::vector<swf::Point> pts, bool nonScaling = false) {
+    ShapeBuilder b;
+    b.Styles({{}, {std::move(l)}}).Line(1).MoveTo(pts[0].x * 20, pts[0].y * 20);
+    for (std::size_t i = 1; i < pts.size(); ++i) b.LineTo(pts[i].x * 20, pts[i].y * 20);
+    swf::Shape shape = b.Build(1, 4, {0, 2000, 0, 2000});
+    shape.usesNonScalingStrokes = nonScaling;
+    return Parsed(shape);
+  };
+  swf::LineStyle hair = SolidLine(0, kBlack);
+  s.Draw(line(hair, {{5, 5}, {95, 5}}), s.At());
+  swf::LineStyle thick = SolidLine(200, kBlue);  // 10 px
+  thick.startCap = thick.endCap = swf::CapStyle::None;
+  s.Draw(line(thick, {{20, 20}, {80, 20}}), s.At());
+  thick.startCap = thick.endCap = swf::CapStyle::Square;
+  thick.color = kGreen;
+  s.Draw(line(thick, {{20, 40}, {80, 40}}), s.At());
+  swf::LineStyle miter = SolidLine(120, kRed);
+  miter.join = swf::JoinStyle::Miter;
+  miter.miterLimit = 10;
+  s.Draw(line(miter, {{10, 90}, {25, 60}, {40, 90}}), s.At());
+  swf::LineStyle bevel = miter;
+  bevel.join = swf::JoinStyle::Bevel;
+  s.Draw(line(bevel, {{50, 90}, {65, 60}, {80, 90}}), s.At());
+  // A 1 px line scaled 4x: 4 px wide; the same with no-scale stays 1 px.
+  render::DrawParams big = s.At();
+  big.matrix = swf::Matrix::Translate(0, 1000) * swf::Matrix::Scale(4, 4);
+  s.Draw(line(SolidLine(20, kBlack), {{2, 0}, {12, 0}}), big);
+  swf::LineStyle fixed = SolidLine(20, kBlack);
+  fixed.noHScale = fixed.noVScale = true;
+  s.Draw(line(fixed, {{14, 0}, {24, 0}}, true), big);
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 50, 20, kBlue);
+  ExpectColor(px, 18, 20, {255, 255, 255, 255});  // no cap: ends at the point
+  ExpectColor(px, 18, 40, kGreen);                // square cap: half the width beyond
+  ExpectColor(px, 25, 57, kRed);                  // the miter's tip above the corner
+  ExpectColor(px, 65, 57, {255, 255, 255, 255});  // a bevel has none
+  ExpectColor(px, 28, 51, kBlack);                // scaled line, 1.5 px off its centre
+  ExpectColor(px, 76, 52, {255, 255, 255, 255});  // no-scale line stays thin
+  EXPECT_TRUE(MatchesGolden(px, "strokes"));
+}
+
+TEST(Picture, NestedMasks) {
+  Scene s;
+  s.r.PushMask();
+  s.Draw(Box(SolidFill(kBlack), 0, 0, 60, 100), s.At());  // outer mask: left 60 px
+  s.r.ActivateMask();
+  s.r.PushMask();
+  s.Draw(Box(SolidFill({0, 0, 0, 10}), 0, 40, 100, 60), s.At());  // inner: bottom 60 px; its alpha does not matter
+  s.r.ActivateMask();
+  s.Draw(Box(SolidFill(kRed), 0, 0, 100, 100), s.At());
+  s.r.PopMask();
+  s.Draw(Box(SolidFill(kBlue), 0, 0, 100, 20), s.At());  // only the outer mask
+  s.r.PopMask();
+  s.Draw(Box(SolidFill(kGreen), 80, 80, 20, 20), s.At());  // unmasked
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 30, 70, kRed);
+  ExpectColor(px, 80, 60, {255, 255, 255, 255});
+  ExpectColor(px, 30, 30, {255, 255, 255, 255});
+  ExpectColor(px, 30, 10, kBlue);
+  ExpectColor(px, 80, 10, {255, 255, 255, 255});
+  ExpectColor(px, 90, 90, kGreen);
+  EXPECT_TRUE(MatchesGolden(px, "masks"));
+}
+
+TEST(Picture, MorphShapeAtRatios) {
+  swf::MorphShape m;
+  m.id = 3;
+  m.version = 1;
+  m.startStyles.fills = {SolidFill(kRed)};
+  m.endStyles.fills = {SolidFill(kBlue)};
+  ShapeBuilder start, end;
+  start.Fill1(1).Rectangle(0, 0, 400, 400);
+  end.MoveTo(0, 0).LineTo(600, 0).CurveTo(600, 900, 600, 1800).LineTo(0, 1800).LineTo(0, 0);
+  m.startRecords = start.Build(0, 3, {}).records;
+  m.endRecords = end.Build(0, 3, {}).records;
+  const SwfTag tag = DefineMorphShapeTag(m);
+  const auto read = swf::ReadDefineMorphShape(tag.code, tag.body);
+  ASSERT_TRUE(read);
+  Scene s;
+  const render::ShapeHandle h = s.r.RegisterMorphShape(*read, {});
+  for (int i = 0; i < 3; ++i) {
+    render::DrawParams d = s.At(5 + 32 * i, 5);
+    d.ratio = static_cast<std::uint16_t>(i * 32767 + (i == 2 ? 1 : 0));
+    s.r.DrawShape(h, d);
+  }
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 15, 15, kRed);
+  ExpectColor(px, 15, 40, {255, 255, 255, 255});
+  ExpectColor(px, 42, 50, {128, 0, 127, 255}, 4);
+  ExpectColor(px, 70, 90, kBlue);
+  EXPECT_TRUE(MatchesGolden(px, "morph"));
+}
+
+TEST(Picture, ColorTransformsOnSolidsGradientsAndBitmaps) {
+  Scene s;
+  const swf::ColorTransform cx{0.5, 1, 1, 0.5, 0, 0, 128, 0};
+  render::DrawParams d = s.At();
+  d.cxform = cx;
+  s.Draw(Box(SolidFill(kRed), 0, 0, 50, 50), d);
+  s.Draw(Box(Gradient(swf::FillKind::LinearGradient, swf::SpreadMode::Pad, swf::InterpolationMode::Rgb, 75, 25, 40), 50,
+             0, 50, 50),
+         d);
+  const auto bmp = bitmaps::DecodeBitmapTag(swf::tag::DefineBitsLossless,
+                                            DefineBitsLosslessTag(4, QuadrantImage(8, 8), 5, false).body, {}, nullptr);
+  ASSERT_TRUE(bmp);
+  const render::BitmapHandle bh = s.r.RegisterBitmap(bmp->bitmap);
+  render::DrawParams b = s.At(10, 60);
+  b.matrix = b.matrix * swf::Matrix::Scale(4, 4);
+  b.cxform = cx;
+  b.smoothing = false;
+  s.r.DrawBitmap(bh, b);
+  const PixelSurface px = s.Finish();
+  // Red at half: 127, blue + 128; alpha 0.5 over white.
+  ExpectColor(px, 25, 25, {191, 127, 191, 255}, 3);
+  ExpectColor(px, 14, 64, {191, 127, 191, 255}, 3);  // the bitmap's red quadrant, transformed the same
+  EXPECT_TRUE(MatchesGolden(px, "color_transform"));
+}
+
+TEST(Picture, EveryBitmapKindAsClippedAndRepeatingFills) {
+  const TestImage image = QuadrantImage(8, 8, 128);
+  const TestImage opaque = QuadrantImage(8, 8);
+  Bytes defineBits = {0, 0};
+  const Bytes abbreviated = EncodeJpegAbbreviated(opaque);
+  defineBits.insert(defineBits.end(), abbreviated.begin(), abbreviated.end());
+  const std::vector<std::pair<SwfTag, Bytes>> tags = {
+      {DefineBitsLosslessTag(0, opaque, 3, false), {}},
+      {DefineBitsLosslessTag(0, opaque, 4, false), {}},
+      {DefineBitsLosslessTag(0, image, 5, true), {}},
+      {DefineBitsJpeg2Tag(0, EncodeJpeg(opaque)), {}},
+      {DefineBitsJpeg2Tag(0, EncodePng(image)), {}},
+      {DefineBitsJpeg2Tag(0, EncodeGif(QuadrantImage(8, 8, 0))), {}},
+      {DefineBitsJpeg3Tag(0, EncodeJpeg(opaque), image), {}},
+      {{swf::tag::DefineBits, defineBits}, EncodeJpegTables()},
+  };
+  Scene s;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    std::string error;
+    const auto bmp = bitmaps::DecodeBitmapTag(tags[i].first.code, tags[i].first.body, tags[i].second, &error);
+    ASSERT_TRUE(bmp) << i << ": " << error;
+    const render::BitmapHandle bh = s.r.RegisterBitmap(bmp->bitmap);
+    const int x = static_cast<int>(i % 4) * 25, y = static_cast<int>(i / 4) * 50;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      swf::FillStyle f;
+      f.kind = repeat ? swf::FillKind::RepeatingBitmapHard : swf::FillKind::ClippedBitmap;
+      f.bitmapId = 77;
+      f.bitmapMatrix = {40, 0, 0, 40, (x + 2) * 20.0, (y + 2 + repeat * 25) * 20.0};  // 2 px per bitmap pixel
+      s.Draw(Box(f, x + 2, y + 2 + repeat * 25, 21, 21), s.At(),
+             [bh](std::uint16_t id) { return id == 77 ? bh : render::BitmapHandle{}; });
+    }
+  }
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 5, 5, kRed, 6);  // lossless 8-bit, top-left quadrant
+  ExpectColor(px, 13, 5, {0, 255, 0, 255}, 6);
+  ExpectColor(px, 12, 29, {0, 255, 0, 255}, 6);  // repeating: the first tile's top right
+  ExpectColor(px, 20, 29, kRed, 6);              // and the second tile starts over at 16 px
+  EXPECT_TRUE(MatchesGolden(px, "bitmaps"));
+}
+
+TEST(Picture, BlendModesAndFilters) {
+  Scene s;
+  s.Draw(Box(SolidFill({200, 200, 0, 255}), 0, 0, 100, 50), s.At());
+  const swf::BlendMode modes[] = {swf::BlendMode::Multiply, swf::BlendMode::Screen,     swf::BlendMode::Lighten,
+                                  swf::BlendMode::Darken,   swf::BlendMode::Difference, swf::BlendMode::Add,
+                                  swf::BlendMode::Subtract, swf::BlendMode::Invert};
+  for (int i = 0; i < 8; ++i) {
+    render::GroupParams g;
+    g.blend = modes[i];
+    s.r.BeginGroup(g);
+    s.Draw(Box(SolidFill({0, 100, 200, 255}), 2 + i * 12, 10, 10, 30), s.At());
+    s.r.EndGroup();
+  }
+  // A layer with an erased hole.
+  render::GroupParams layer;
+  layer.blend = swf::BlendMode::Layer;
+  s.r.BeginGroup(layer);
+  s.Draw(Box(SolidFill(kGreen), 5, 55, 40, 40), s.At());
+  render::GroupParams erase;
+  erase.blend = swf::BlendMode::Erase;
+  s.r.BeginGroup(erase);
+  s.Draw(Box(SolidFill(kBlack), 15, 65, 20, 20), s.At());
+  s.r.EndGroup();
+  s.r.EndGroup();
+  // Glow and drop shadow.
+  std::vector<swf::Filter> filters(2);
+  filters[0].kind = swf::FilterKind::Glow;
+  filters[0].color = kRed;
+  filters[0].blurX = filters[0].blurY = 6;
+  filters[0].strength = 2;
+  filters[1].kind = swf::FilterKind::DropShadow;
+  filters[1].blurX = filters[1].blurY = 4;
+  filters[1].distance = 5;
+  filters[1].angle = M_PI / 4;
+  render::GroupParams fx;
+  fx.filters = filters;
+  s.r.BeginGroup(fx);
+  s.Draw(Box(SolidFill(kBlue), 60, 60, 20, 20), s.At());
+  s.r.EndGroup();
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 7, 25, {0, 78, 0, 255}, 3);        // multiply
+  ExpectColor(px, 19, 25, {200, 222, 200, 255}, 3);  // screen
+  ExpectColor(px, 67, 25, {200, 255, 200, 255}, 3);  // add, saturating
+  ExpectColor(px, 79, 25, {200, 100, 0, 255}, 3);    // subtract
+  ExpectColor(px, 91, 25, {55, 55, 255, 255}, 3);    // invert
+  ExpectColor(px, 25, 75, {255, 255, 255, 255});     // erased
+  ExpectColor(px, 10, 60, kGreen);
+  ExpectColor(px, 70, 70, kBlue);
+  const swf::Rgba glow = PixelAt(px, 58, 70);
+  EXPECT_GT(glow.r, glow.g + 50);  // the glow reddens just outside the square
+  EXPECT_TRUE(MatchesGolden(px, "blend_filters"));
+}
+
+TEST(Picture, QualityLowDrawsWithoutAntialiasing) {
+  for (auto q : {render::Quality::Low, render::Quality::High}) {
+    Scene s(q);
+    ShapeBuilder b;
+    b.Styles({{SolidFill(kBlack)}, {}}).Fill1(1).MoveTo(200, 200).LineTo(1800, 400).LineTo(1000, 1800).LineTo(200, 200);
+    s.Draw(Parsed(b.Build(1, 3, {0, 2000, 0, 2000})), s.At());
+    const PixelSurface px = s.Finish();
+    int partial = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const auto v = PixelAt(px, x, y).r;
+        if (v > 10 && v < 245) ++partial;
+      }
+    if (q == render::Quality::Low) {
+      EXPECT_EQ(partial, 0);
+    } else {
+      EXPECT_GT(partial, 50);
+    }
+  }
+}
+
+}  // namespace
