@@ -527,6 +527,15 @@ void CairoRenderer::EndGroup() {
   Stack::Entry e = std::move(stack_->entries.back());
   stack_->entries.pop_back();
   cairo_pattern_t* content = cairo_pop_group(cr_);
+  if (!unsupportedFilterNoted_) {
+    for (const swf::Filter& f : e.filters) {
+      if (f.kind != swf::FilterKind::Blur && f.kind != swf::FilterKind::DropShadow && f.kind != swf::FilterKind::Glow) {
+        std::fprintf(stderr, "note: bevel, gradient, convolution and colour-matrix filters are not drawn\n");
+        unsupportedFilterNoted_ = true;
+        break;
+      }
+    }
+  }
   if (!e.filters.empty()) {
     cairo_surface_t* s = nullptr;
     if (cairo_pattern_get_surface(content, &s) == CAIRO_STATUS_SUCCESS &&

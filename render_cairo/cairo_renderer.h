@@ -70,7 +70,8 @@ class CairoRenderer : public Renderer {
   cairo_t* cr_ = nullptr;
   FrameParams frame_;
   bool inFrame_ = false;
-  int maskDrawing_ = 0;  // > 0 while mask contents are drawn (coverage only)
+  bool unsupportedFilterNoted_ = false;  // said once per renderer (one renderer draws one movie)
+  int maskDrawing_ = 0;                  // > 0 while mask contents are drawn (coverage only)
   std::uint32_t next_ = 0;
   std::map<std::uint32_t, std::unique_ptr<ShapeEntry>> shapes_;
   std::map<std::uint32_t, std::unique_ptr<BitmapEntry>> bitmaps_;
