@@ -1,0 +1,152 @@
+#include "engine/text/edit_text_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/html.h"
+
+namespace engine::text {
+
+TextFormat DefaultFormat(const swf::EditText& def, const std::string& fontName) {
+  TextFormat f;
+  if (!fontName.empty()) f.font = fontName;
+  if (def.fontClass && fontName.empty()) f.font = *def.fontClass;
+  if (def.fontId || def.fontClass) f.size = def.fontHeight / 20.0;
+  if (def.color) f.color = {def.color->r, def.color->g, def.color->b, 255};
+  if (def.hasLayout) {
+    f.align = def.align;
+    f.leftMargin = def.leftMargin / 20.0;
+    f.rightMargin = def.rightMargin / 20.0;
+    f.indent = def.indent / 20.0;
+    f.leading = def.leading / 20.0;
+  }
+  return f;
+}
+
+EditTextModel::EditTextModel(const swf::EditText& def, std::string fontName, int swfVersion, FontResolver fonts)
+    : fonts_(std::move(fonts)), newFormat_(DefaultFormat(def, fontName)), bounds_(def.bounds), html_(def.html) {
+  params_.bounds = def.bounds;
+  params_.wordWrap = def.wordWrap;
+  params_.multiline = def.multiline;
+  params_.password = def.password;
+  params_.embedFonts = def.useOutlines;
+  look_.bounds = def.bounds;
+  look_.border = look_.background = def.border;
+  autoSize_ = def.autoSize ? AutoSize::Left : AutoSize::None;
+  if (def.initialText) {
+    const std::u32string initial = DecodeMovieString(*def.initialText, swfVersion);
+    if (html_) {
+      SetHtmlText(initial);
+    } else {
+      SetText(initial);
+    }
+  }
+}
+
+void EditTextModel::SetText(std::u32string_view text) {
+  FormattedText t;
+  std::u32string s(text);
+  // "\r\n" is one break; both other line ends become '\r'.
+  std::u32string clean;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    clean.push_back(s[i] == '\n' ? U'\r' : s[i]);
+  }
+  t.Append(clean, newFormat_);
+  text_ = std::move(t);
+  Invalidate();
+}
+
+std::u32string EditTextModel::HtmlText() const {
+  if (!html_) return Text();
+  return ToHtml(text_, newFormat_);
+}
+
+void EditTextModel::SetHtmlText(std::u32string_view html) {
+  text_ = ParseHtml(html, newFormat_, params_.multiline);
+  Invalidate();
+}
+
+FormattedText& EditTextModel::MutableFormatted() {
+  Invalidate();
+  return text_;
+}
+
+void EditTextModel::SetBounds(const swf::Rect& r) {
+  bounds_ = r;
+  Invalidate();
+}
+void EditTextModel::SetWordWrap(bool v) {
+  params_.wordWrap = v;
+  Invalidate();
+}
+void EditTextModel::SetMultiline(bool v) {
+  params_.multiline = v;
+  Invalidate();
+}
+void EditTextModel::SetPassword(bool v) {
+  params_.password = v;
+  Invalidate();
+}
+void EditTextModel::SetEmbedFonts(bool v) {
+  params_.embedFonts = v;
+  Invalidate();
+}
+void EditTextModel::SetAutoSize(AutoSize a) {
+  autoSize_ = a;
+  Invalidate();
+}
+
+const TextLayout& EditTextModel::Layout() const {
+  if (!dirty_) return layout_;
+  dirty_ = false;
+  params_.bounds = bounds_;
+  layout_ = LayOut(text_, newFormat_, params_, fonts_);
+  ApplyAutoSize();
+  look_.bounds = bounds_;
+  return layout_;
+}
+
+// Auto-sized fields fit their box to the text (plus the gutters): the width
+// unless the field wraps, and the height, anchored at the left, centre or right.
+void EditTextModel::ApplyAutoSize() const {
+  if (autoSize_ == AutoSize::None) return;
+  const double height = std::round(layout_.textHeight + 2 * kGutter);
+  swf::Rect b = bounds_;
+  b.yMax = b.yMin + static_cast<std::int32_t>(height);
+  if (!params_.wordWrap) {
+    const double width = std::ceil(layout_.textWidth + 2 * kGutter);
+    const std::int32_t w = static_cast<std::int32_t>(width);
+    const std::int32_t oldW = b.xMax - b.xMin;
+    switch (autoSize_) {
+      case AutoSize::Center:
+        b.xMin += (oldW - w) / 2;
+        break;
+      case AutoSize::Right:
+        b.xMin = b.xMax - w;
+        break;
+      default:
+        break;
+    }
+    b.xMax = b.xMin + w;
+  }
+  if (b == bounds_) return;
+  // Alignment inside the new box changes glyph positions: lay out once more.
+  const double dx = b.xMin - bounds_.xMin;
+  bounds_ = b;
+  if (params_.wordWrap || dx != 0 || (b.xMax - b.xMin) != (params_.bounds.xMax - params_.bounds.xMin)) {
+    params_.bounds = bounds_;
+    layout_ = LayOut(text_, newFormat_, params_, fonts_);
+  }
+}
+
+int EditTextModel::MaxScroll() const { return Layout().MaxScroll(bounds_.yMax - bounds_.yMin); }
+int EditTextModel::BottomScroll() const { return Layout().BottomScroll(bounds_.yMax - bounds_.yMin, look_.scroll); }
+void EditTextModel::SetScroll(int line) { look_.scroll = std::clamp(line, 1, std::max(1, MaxScroll())); }
+
+void EditTextModel::Draw(GlyphCache& cache, const render::DrawParams& draw) const {
+  const TextLayout& l = Layout();
+  DrawTextField(cache, l, look_, draw);
+}
+
+}  // namespace engine::text

@@ -1,0 +1,361 @@
+#include "engine/text/html.h"
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace engine::text {
+namespace {
+
+char32_t Lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+std::string Ascii(std::u32string_view s) {
+  std::string out;
+  for (char32_t c : s) out.push_back(c < 0x80 ? static_cast<char>(Lower(c)) : '?');
+  return out;
+}
+
+struct Tag {
+  std::string name;  // lower case, without '/'
+  bool closing = false;
+  std::vector<std::pair<std::string, std::u32string>> attrs;  // names lower case
+  const std::u32string* Attr(std::string_view n) const {
+    for (const auto& [k, v] : attrs)
+      if (k == n) return &v;
+    return nullptr;
+  }
+};
+
+bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Parses the inside of <...>.
+Tag ParseTag(std::u32string_view s) {
+  Tag t;
+  std::size_t i = 0;
+  while (i < s.size() && IsSpace(s[i])) ++i;
+  if (i < s.size() && s[i] == '/') {
+    t.closing = true;
+    ++i;
+  }
+  const std::size_t n0 = i;
+  while (i < s.size() && !IsSpace(s[i]) && s[i] != '/') ++i;
+  t.name = Ascii(s.substr(n0, i - n0));
+  while (i < s.size()) {
+    while (i < s.size() && (IsSpace(s[i]) || s[i] == '/')) ++i;
+    const std::size_t k0 = i;
+    while (i < s.size() && !IsSpace(s[i]) && s[i] != '=') ++i;
+    std::string key = Ascii(s.substr(k0, i - k0));
+    while (i < s.size() && IsSpace(s[i])) ++i;
+    std::u32string value;
+    if (i < s.size() && s[i] == '=') {
+      ++i;
+      while (i < s.size() && IsSpace(s[i])) ++i;
+      if (i < s.size() && (s[i] == '"' || s[i] == '\'')) {
+        const char32_t q = s[i++];
+        const std::size_t v0 = i;
+        while (i < s.size() && s[i] != q) ++i;
+        value = s.substr(v0, i - v0);
+        if (i < s.size()) ++i;
+      } else {
+        const std::size_t v0 = i;
+        while (i < s.size() && !IsSpace(s[i])) ++i;
+        value = s.substr(v0, i - v0);
+      }
+    }
+    if (!key.empty()) t.attrs.emplace_back(std::move(key), std::move(value));
+  }
+  return t;
+}
+
+std::optional<char32_t> Entity(std::u32string_view name) {
+  const std::string n = Ascii(name);
+  if (n == "lt") return U'<';
+  if (n == "gt") return U'>';
+  if (n == "amp") return U'&';
+  if (n == "quot") return U'"';
+  if (n == "apos") return U'\'';
+  if (n == "nbsp") return char32_t{0xA0};
+  if (n.size() > 1 && n[0] == '#') {
+    char* end = nullptr;
+    const bool hex = n[1] == 'x';
+    const long v = std::strtol(n.c_str() + (hex ? 2 : 1), &end, hex ? 16 : 10);
+    if (end && *end == '\0' && v > 0 && v <= 0x10FFFF) return static_cast<char32_t>(v);
+  }
+  return std::nullopt;
+}
+
+double Number(const std::u32string& v, double fallback) {
+  const std::string s = Ascii(v);
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  return end == s.c_str() ? fallback : d;
+}
+
+std::optional<swf::Rgba> Color(const std::u32string& v) {
+  std::string s = Ascii(v);
+  if (!s.empty() && s[0] == '#') s.erase(0, 1);
+  if (s.size() > 2 && s[0] == '0' && s[1] == 'x') s.erase(0, 2);
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long c = std::strtoul(s.c_str(), &end, 16);
+  if (end == s.c_str()) return std::nullopt;
+  return swf::Rgba{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
+                   255};
+}
+
+class Parser {
+ public:
+  Parser(const TextFormat& base, bool multiline) : multiline_(multiline) { stack_.push_back({"", base}); }
+
+  void Text(char32_t c) {
+    if (c == '\n' || c == '\r') {
+      Break();
+      return;
+    }
+    StartPendingParagraph();
+    out_.Append(std::u32string_view(&c, 1), stack_.back().format);
+  }
+
+  void Open(const Tag& t) {
+    TextFormat f = stack_.back().format;
+    if (t.name == "br") {
+      Break();
+      return;
+    }
+    if (t.name == "p" || t.name == "li") {
+      // A paragraph starts on a line of its own.
+      if (!out_.empty() && out_.Text().back() != '\r') Break();
+      pending_ = false;
+      if (const auto* a = t.Attr("align")) {
+        const std::string v = Ascii(*a);
+        if (v == "left") f.align = TextAlign::Left;
+        if (v == "right") f.align = TextAlign::Right;
+        if (v == "center") f.align = TextAlign::Center;
+        if (v == "justify") f.align = TextAlign::Justify;
+      }
+      if (t.name == "li") f.bullet = true;
+    } else if (t.name == "b") {
+      f.bold = true;
+    } else if (t.name == "i") {
+      f.italic = true;
+    } else if (t.name == "u") {
+      f.underline = true;
+    } else if (t.name == "font") {
+      if (const auto* a = t.Attr("face")) f.font = EncodeUtf8(*a);
+      if (const auto* a = t.Attr("size")) {
+        const double n = Number(*a, f.size);
+        const bool relative = !a->empty() && ((*a)[0] == '+' || (*a)[0] == '-');
+        f.size = relative ? f.size + n : n;
+      }
+      if (const auto* a = t.Attr("color")) {
+        if (auto c = Color(*a)) f.color = *c;
+      }
+      if (const auto* a = t.Attr("letterspacing")) f.letterSpacing = Number(*a, f.letterSpacing);
+      if (const auto* a = t.Attr("kerning")) f.kerning = Number(*a, 0) != 0;
+    } else if (t.name == "a") {
+      if (const auto* a = t.Attr("href")) f.url = EncodeUtf8(*a);
+      if (const auto* a = t.Attr("target")) f.target = EncodeUtf8(*a);
+    } else if (t.name == "textformat") {
+      if (const auto* a = t.Attr("leftmargin")) f.leftMargin = Number(*a, f.leftMargin);
+      if (const auto* a = t.Attr("rightmargin")) f.rightMargin = Number(*a, f.rightMargin);
+      if (const auto* a = t.Attr("indent")) f.indent = Number(*a, f.indent);
+      if (const auto* a = t.Attr("blockindent")) f.blockIndent = Number(*a, f.blockIndent);
+      if (const auto* a = t.Attr("leading")) f.leading = Number(*a, f.leading);
+      if (const auto* a = t.Attr("tabstops")) {
+        f.tabStops.clear();
+        std::string s = Ascii(*a);
+        for (char* p = s.data(); *p;) {
+          char* end = nullptr;
+          const long v = std::strtol(p, &end, 10);
+          if (end == p) {
+            ++p;
+            continue;
+          }
+          f.tabStops.push_back(static_cast<int>(v));
+          p = end;
+        }
+      }
+    } else if (t.name != "span") {
+      return;  // unknown tags (img included) change nothing
+    }
+    stack_.push_back({t.name, std::move(f)});
+  }
+
+  void Close(const Tag& t) {
+    // Closes the innermost open tag of that name and every tag inside it.
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+      if (stack_[i].name != t.name) continue;
+      stack_.resize(i);
+      if (t.name == "p" || t.name == "li") pending_ = true;
+      return;
+    }
+  }
+
+  FormattedText Take() { return std::move(out_); }
+
+ private:
+  struct Open_ {
+    std::string name;
+    TextFormat format;
+  };
+  void Break() {
+    if (!multiline_) return;
+    pending_ = false;
+    out_.Append(U"\r", stack_.back().format);
+  }
+  void StartPendingParagraph() {
+    if (pending_) Break();
+    pending_ = false;
+  }
+
+  bool multiline_;
+  bool pending_ = false;  // a paragraph ended: the next text starts a new one
+  std::vector<Open_> stack_;
+  FormattedText out_;
+};
+
+}  // namespace
+
+FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline) {
+  Parser p(base, multiline);
+  for (std::size_t i = 0; i < html.size();) {
+    const char32_t c = html[i];
+    if (c == '<') {
+      const std::size_t end = html.find('>', i);
+      if (end == std::u32string_view::npos) break;  // an unfinished tag ends the text
+      const std::u32string_view inside = html.substr(i + 1, end - i - 1);
+      i = end + 1;
+      if (!inside.empty() && inside[0] == '!') continue;  // comments and doctypes
+      const Tag t = ParseTag(inside);
+      if (t.closing) {
+        p.Close(t);
+      } else {
+        p.Open(t);
+        // <tag/> opens and closes at once.
+        if (!inside.empty() && inside.back() == '/' && t.name != "br") p.Close(t);
+      }
+      continue;
+    }
+    if (c == '&') {
+      const std::size_t end = html.find(';', i);
+      if (end != std::u32string_view::npos && end - i <= 10) {
+        if (auto e = Entity(html.substr(i + 1, end - i - 1))) {
+          p.Text(*e);
+          i = end + 1;
+          continue;
+        }
+      }
+    }
+    p.Text(c);
+    ++i;
+  }
+  return p.Take();
+}
+
+namespace {
+
+std::u32string FromAscii(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::u32string Escape(std::u32string_view s) {
+  std::u32string out;
+  for (char32_t c : s) {
+    switch (c) {
+      case '<':
+        out += U"&lt;";
+        break;
+      case '>':
+        out += U"&gt;";
+        break;
+      case '&':
+        out += U"&amp;";
+        break;
+      case '"':
+        out += U"&quot;";
+        break;
+      case '\'':
+        out += U"&apos;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string Hex(swf::Rgba c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+  return buf;
+}
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+const char* AlignName(TextAlign a) {
+  switch (a) {
+    case TextAlign::Right:
+      return "RIGHT";
+    case TextAlign::Center:
+      return "CENTER";
+    case TextAlign::Justify:
+      return "JUSTIFY";
+    default:
+      return "LEFT";
+  }
+}
+
+}  // namespace
+
+std::u32string ToHtml(const FormattedText& text, const TextFormat& base) {
+  std::u32string out;
+  const std::u32string& s = text.Text();
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = s.find('\r', start);
+    const bool last = end == std::u32string::npos;
+    if (last) end = s.size();
+    const TextFormat& pf = text.FormatAt(start, base);
+    const bool tf = pf.leftMargin != 0 || pf.rightMargin != 0 || pf.indent != 0 || pf.blockIndent != 0 ||
+                    pf.leading != 0 || !pf.tabStops.empty();
+    if (tf) {
+      std::string a = "<TEXTFORMAT";
+      if (pf.leftMargin != 0) a += " LEFTMARGIN=\"" + Num(pf.leftMargin) + "\"";
+      if (pf.rightMargin != 0) a += " RIGHTMARGIN=\"" + Num(pf.rightMargin) + "\"";
+      if (pf.indent != 0) a += " INDENT=\"" + Num(pf.indent) + "\"";
+      if (pf.blockIndent != 0) a += " BLOCKINDENT=\"" + Num(pf.blockIndent) + "\"";
+      if (pf.leading != 0) a += " LEADING=\"" + Num(pf.leading) + "\"";
+      out += FromAscii(a + ">");
+    }
+    out += FromAscii(std::string(pf.bullet ? "<LI>" : "<P ALIGN=\"") + (pf.bullet ? "" : AlignName(pf.align)) +
+                     (pf.bullet ? "" : "\">"));
+    std::size_t i = start;
+    do {
+      const TextFormat& f = text.FormatAt(i, pf);
+      std::size_t j = i;
+      while (j < end && text.FormatAt(j, pf) == f) ++j;
+      std::u32string run = FromAscii("<FONT FACE=\"") + Escape(DecodeMovieString(f.font, 6)) +
+                           FromAscii("\" SIZE=\"" + Num(f.size) + "\" COLOR=\"" + Hex(f.color) + "\" LETTERSPACING=\"" +
+                                     Num(f.letterSpacing) + "\" KERNING=\"" + (f.kerning ? "1" : "0") + "\">");
+      std::u32string inner = Escape(std::u32string_view(s).substr(i, j - i));
+      if (f.underline) inner = U"<U>" + inner + U"</U>";
+      if (f.italic) inner = U"<I>" + inner + U"</I>";
+      if (f.bold) inner = U"<B>" + inner + U"</B>";
+      if (!f.url.empty()) {
+        inner = FromAscii("<A HREF=\"") + Escape(DecodeMovieString(f.url, 6)) + FromAscii("\" TARGET=\"") +
+                Escape(DecodeMovieString(f.target, 6)) + U"\">" + inner + U"</A>";
+      }
+      out += run + inner + U"</FONT>";
+      i = j;
+    } while (i < end);
+    out += pf.bullet ? U"</LI>" : U"</P>";
+    if (tf) out += U"</TEXTFORMAT>";
+    if (last) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace engine::text

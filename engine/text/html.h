@@ -1,0 +1,22 @@
+#pragma once
+// The HTML subset of text fields: <p align>, <br>, <b>, <i>, <u>,
+// <font face size color>, <a href target>, <li>, <textformat leftmargin
+// rightmargin indent blockindent leading tabstops>, <span> and the entities
+// &lt; &gt; &amp; &quot; &apos; &nbsp; and &#N; / &#xN;. Unknown tags are
+// dropped, their text kept; unclosed tags end with the text.
+#include <string>
+#include <string_view>
+
+#include "engine/text/formatted_text.h"
+
+namespace engine::text {
+
+// `html` is already decoded; `base` is the format outside every tag.
+// `multiline` false: paragraphs and line breaks do not break the text.
+FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline = true);
+
+// The field's text as htmlText reports it: one <P> per paragraph with
+// <FONT> runs (and <B>, <I>, <U>, <A>, <TEXTFORMAT> when set), upper-case tags.
+std::u32string ToHtml(const FormattedText& text, const TextFormat& base);
+
+}  // namespace engine::text

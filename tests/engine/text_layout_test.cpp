@@ -1,0 +1,197 @@
+// Text layout: the HTML subset into formatted runs, line breaking, alignment,
+// margins and metrics with a font of known sizes, and device fonts through
+// fontconfig and FreeType.
+#include <gtest/gtest.h>
+
+#include "engine/text/device_fonts.h"
+#include "engine/text/edit_text_model.h"
+#include "engine/text/embedded_font.h"
+#include "engine/text/html.h"
+#include "engine/text/layout.h"
+#include "engine/text/static_text.h"
+#include "tests/support/text_writer.h"
+
+namespace {
+
+using namespace engine::text;
+
+// Box font, DefineFont3: 'a'..'z' then ' ' (em 20480). At size 20 px (400
+// twips) 'a' advances (5120 + 1280) * 400 / 20480 = 125 twips.
+std::shared_ptr<const Font> Boxes() {
+  swf::Font f = MakeBoxFont(1, 3, 'a', 26);
+  f.glyphs.push_back({});
+  f.codes.push_back(' ');
+  f.layout.advances.push_back(5120);
+  f.layout.bounds.push_back({});
+  return std::make_shared<EmbeddedFont>(std::move(f));
+}
+
+FontResolver Only(std::shared_ptr<const Font> font) {
+  return [font](std::string_view, bool, bool, bool) { return font; };
+}
+
+TEST(Html, TagsEntitiesAndParagraphs) {
+  TextFormat base;
+  base.font = "_sans";
+  const auto t = ParseHtml(
+      U"<p align=\"center\"><b>A</b>&amp;<font face='_serif' size=\"+2\" color=\"#FF0000\">B</font></p>"
+      U"<p>C<br>D&lt;&#65;&#x42;&nbsp;&bogus;</p><u>E</u><unknown>F</unknown>",
+      base);
+  EXPECT_EQ(t.Text(), U"A&B\rC\rD<AB\u00A0&bogus;\rEF");
+  EXPECT_TRUE(t.FormatAt(0, base).bold);
+  EXPECT_EQ(t.FormatAt(0, base).align, TextAlign::Center);
+  EXPECT_FALSE(t.FormatAt(1, base).bold);
+  const TextFormat& b = t.FormatAt(2, base);
+  EXPECT_EQ(b.font, "_serif");
+  EXPECT_EQ(b.size, 14);
+  EXPECT_EQ(b.color, (swf::Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(t.FormatAt(4, base).align, TextAlign::Left);
+  EXPECT_TRUE(t.FormatAt(t.size() - 2, base).underline);
+  EXPECT_FALSE(t.FormatAt(t.size() - 1, base).underline);
+  // Single-line fields keep the text on one line.
+  EXPECT_EQ(ParseHtml(U"<p>a</p><p>b<br>c</p>", base, false).Text(), U"abc");
+  // An unfinished tag ends the text.
+  EXPECT_EQ(ParseHtml(U"ab<font", base).Text(), U"ab");
+}
+
+TEST(Html, ToHtmlRoundTrip) {
+  TextFormat base;
+  base.font = "Noto Sans";
+  const auto t = ParseHtml(U"<p align=\"right\">x<b>y</b></p>", base);
+  const std::u32string html = ToHtml(t, base);
+  EXPECT_EQ(html,
+            U"<P ALIGN=\"RIGHT\"><FONT FACE=\"Noto Sans\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
+            U"KERNING=\"0\">x</FONT><FONT FACE=\"Noto Sans\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
+            U"KERNING=\"0\"><B>y</B></FONT></P>");
+  EXPECT_EQ(ParseHtml(html, base).Text(), t.Text());
+}
+
+TEST(FormattedTextTest, ReplaceAndRestyleKeepRuns) {
+  TextFormat a, b;
+  b.bold = true;
+  FormattedText t;
+  t.Append(U"hello world", a);
+  t.Restyle(6, 11, [&](TextFormat& f) { f = b; });
+  ASSERT_EQ(t.Runs().size(), 2u);
+  t.Replace(2, 8, U"XY", a);
+  EXPECT_EQ(t.Text(), U"heXYrld");
+  EXPECT_FALSE(t.FormatAt(3, a).bold);
+  EXPECT_TRUE(t.FormatAt(4, a).bold);
+  EXPECT_EQ(DecodeMovieString("\xC3\xA9\x80", 6), U"\u00E9\u20AC");
+  EXPECT_EQ(DecodeMovieString("\xE9", 5), U"\u00E9");
+}
+
+struct WrapCase {
+  TextAlign align;
+  double firstX;  // twips, first glyph of the first line
+};
+
+TEST(Layout, WrapAlignMarginsAndMetrics) {
+  // 'a' advances 125 twips at 20 px; ' ' 100. Field 1000 twips wide: 920 inside the gutters.
+  TextFormat f;
+  f.size = 20;
+  f.leading = 2;
+  const std::vector<WrapCase> cases{
+      {TextAlign::Left, 40}, {TextAlign::Right, 40 + 920 - 500}, {TextAlign::Center, 40 + 210}};
+  for (const auto& c : cases) {
+    f.align = c.align;
+    FormattedText t;
+    t.Append(U"aaaa aaaa aaaa\raa", f);
+    LayoutParams p;
+    p.bounds = {0, 1000, 0, 2000};
+    p.wordWrap = true;
+    p.multiline = true;
+    const TextLayout l = LayOut(t, f, p, Only(Boxes()));
+    ASSERT_EQ(l.lines.size(), 4u);  // "aaaa aaaa " would be 1100 > 920: one word per line
+    EXPECT_DOUBLE_EQ(l.lines[0].width, 500);
+    EXPECT_DOUBLE_EQ(l.glyphs[0].x, c.firstX);
+    const double ascent = 20480.0 * 7 / 8 * 400 / 20480, descent = 400.0 / 8;
+    EXPECT_DOUBLE_EQ(l.glyphs[0].y, ascent);
+    EXPECT_DOUBLE_EQ(l.lines[1].top, ascent + descent + 40);
+    EXPECT_DOUBLE_EQ(l.textWidth, 500);
+    EXPECT_DOUBLE_EQ(l.textHeight, 3 * (ascent + descent + 40) + ascent + descent);
+  }
+  // Margins and the first line's indent narrow the lines and move them right.
+  f.align = TextAlign::Left;
+  f.leftMargin = 5;
+  f.rightMargin = 5;
+  f.indent = 10;
+  FormattedText t;
+  t.Append(U"aaa aaa", f);
+  LayoutParams p;
+  p.bounds = {0, 1000, 0, 2000};
+  p.wordWrap = true;
+  const TextLayout l = LayOut(t, f, p, Only(Boxes()));
+  ASSERT_EQ(l.lines.size(), 2u);  // 920 - 200 - 200 = 520 wide at first: "aaa aaa" (850) wraps
+  EXPECT_DOUBLE_EQ(l.glyphs[0].x, 40 + 100 + 200);
+  EXPECT_DOUBLE_EQ(l.glyphs[3].x, 40 + 100);
+  // Without word wrap the line runs on.
+  p.wordWrap = false;
+  EXPECT_EQ(LayOut(t, f, p, Only(Boxes())).lines.size(), 1u);
+}
+
+TEST(Layout, ScrollFiguresAndAutoSize) {
+  swf::EditText def;
+  def.bounds = {0, 2000, 0, 600};  // 30 px high: 26 px inside the gutters
+  def.multiline = true;
+  def.fontId = 1;
+  def.fontHeight = 200;  // 10 px: lines of 8.75 + 1.25 = 10 px
+  def.useOutlines = true;
+  EditTextModel m(def, "Boxes", 8, Only(Boxes()));
+  m.SetText(U"a\nb\nc\nd\ne");
+  EXPECT_EQ(m.Text(), U"a\rb\rc\rd\re");
+  EXPECT_EQ(m.Layout().lines.size(), 5u);
+  EXPECT_EQ(m.BottomScroll(), 2);
+  EXPECT_EQ(m.MaxScroll(), 4);
+  m.SetScroll(9);
+  EXPECT_EQ(m.Look().scroll, 4);
+  EXPECT_EQ(m.BottomScroll(), 5);
+  m.SetAutoSize(AutoSize::Left);
+  m.Layout();
+  EXPECT_EQ(m.Bounds().yMax, 80 + 1000);
+  EXPECT_EQ(m.Bounds().xMax, 193);  // widest line 'e': (10240 + 1280) * 200 / 20480 = 112.5, plus the gutters
+}
+
+TEST(StaticTextLayout, RecordsCarryFontColourAndPen) {
+  swf::StaticText t;
+  t.records.push_back({1, swf::Rgba{1, 2, 3, 255}, 10, 300, 400, {{0, 120}, {99, 50}, {2, 0}}});
+  t.records.push_back({std::nullopt, std::nullopt, std::nullopt, 700, std::nullopt, {{1, 0}}});
+  const auto font = Boxes();
+  const auto glyphs = LayOutStaticText(t, [&](std::uint16_t id) { return id == 1 ? font : nullptr; });
+  ASSERT_EQ(glyphs.size(), 3u);  // glyph 99 does not exist
+  EXPECT_DOUBLE_EQ(glyphs[0].x, 10);
+  EXPECT_DOUBLE_EQ(glyphs[1].x, 180);
+  EXPECT_DOUBLE_EQ(glyphs[2].x, 180);
+  EXPECT_DOUBLE_EQ(glyphs[2].y, 700);
+  EXPECT_EQ(glyphs[2].color, (swf::Rgba{1, 2, 3, 255}));
+  EXPECT_DOUBLE_EQ(glyphs[2].size, 400);
+}
+
+TEST(DeviceFontsTest, NamesMapToDejaVuOrTheOverride) {
+  DeviceFonts fonts;
+  EXPECT_EQ(fonts.FamilyFor("_sans"), "DejaVu Sans");
+  EXPECT_EQ(fonts.FamilyFor("_serif"), "DejaVu Serif");
+  EXPECT_EQ(fonts.FamilyFor("_typewriter"), "DejaVu Sans Mono");
+  EXPECT_EQ(fonts.FamilyFor("Comic Sans"), "DejaVu Sans");
+  const auto sans = fonts.Face("_sans");
+  ASSERT_TRUE(sans);
+  EXPECT_EQ(sans->Name(), "DejaVu Sans");
+  EXPECT_EQ(fonts.Face("Unknown Font"), sans);  // one face per file
+  const auto g = sans->GlyphFor(U'H');
+  ASSERT_TRUE(g);
+  EXPECT_GT(sans->Advance(*g), 0);
+  const swf::Shape* outline = sans->Outline(*g);
+  ASSERT_TRUE(outline);
+  EXPECT_GE(outline->records.size(), 12u);  // 'H' is one closed contour of 12 edges
+  EXPECT_NE(fonts.Face("_sans", true), sans);
+
+  DeviceFonts noto("Noto Sans");
+  const auto n = noto.Face("_typewriter", true, true);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->Name(), "Noto Sans");
+  // Noto Sans: 1000 units per em, ascender 1069, descender -293.
+  EXPECT_NEAR(n->Ascent() / n->EmSquare(), 1.069, 1e-9);
+  EXPECT_NEAR(n->Descent() / n->EmSquare(), 0.293, 1e-9);
+}
+
+}  // namespace

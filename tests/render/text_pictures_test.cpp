@@ -1,0 +1,125 @@
+// Text drawn through the cairo renderer, compared with golden pictures (per
+// channel tolerance and an outlier count): static text from an embedded
+// font, text fields with an embedded font, with device fonts (DejaVu) and
+// with the Noto Sans override.
+#include <gtest/gtest.h>
+
+#include "engine/text/device_fonts.h"
+#include "engine/text/edit_text_model.h"
+#include "engine/text/embedded_font.h"
+#include "engine/text/static_text.h"
+#include "engine/text/text_draw.h"
+#include "render_cairo/cairo_renderer.h"
+#include "swf/records/font_reader.h"
+#include "tests/support/golden.h"
+#include "tests/support/text_writer.h"
+
+namespace {
+
+using namespace engine::text;
+
+constexpr int kTolerance = 16, kOutliers = 24;  // anti-aliasing differs slightly between cairo builds
+
+std::string GoldenDir() { return std::string(TAVLO_SOURCE_DIR) + "/tests/data/golden"; }
+
+std::shared_ptr<const EmbeddedFont> Boxes() {
+  // Read back through the font reader, as a movie would define it.
+  const SwfTag tag = DefineFontTag(MakeBoxFont(1, 2, 'a', 26, "Boxes"));
+  return std::make_shared<EmbeddedFont>(*swf::ReadDefineFont(tag.code, tag.body));
+}
+
+class TextPictures : public testing::Test {
+ protected:
+  TextPictures() : renderer_(200, 100), cache_(renderer_) {
+    render::FrameParams frame;
+    frame.background = {230, 230, 230, 255};
+    renderer_.BeginFrame(frame);
+  }
+  void Check(const std::string& name) {
+    renderer_.EndFrame();
+    const std::string why = CompareWithGolden(renderer_.surface(), GoldenDir(), name, kTolerance, kOutliers);
+    EXPECT_TRUE(why.empty()) << why;
+  }
+  render::CairoRenderer renderer_;
+  GlyphCache cache_;
+};
+
+TEST_F(TextPictures, StaticTextFromEmbeddedFont) {
+  const auto font = Boxes();
+  swf::StaticText t;
+  t.matrix = swf::Matrix::Translate(200, 600);
+  t.records.push_back({1, swf::Rgba{200, 0, 0, 255}, 0, 0, 480, {{0, 300}, {1, 300}, {7, 400}}});
+  t.records.push_back({std::nullopt, swf::Rgba{0, 0, 255, 255}, 100, 900, std::nullopt, {{3, 350}, {4, 0}}});
+  const auto glyphs = LayOutStaticText(t, [&](std::uint16_t) { return font; });
+  render::DrawParams draw;
+  draw.matrix = swf::Matrix{1.5, 0, 0.3, 1, 400, 0};
+  DrawStaticText(cache_, t, glyphs, draw);
+  draw.matrix = swf::Matrix::Translate(2000, 400);
+  draw.cxform.aMul = 0.5;
+  DrawStaticText(cache_, t, glyphs, draw);
+  Check("text_static_embedded");
+}
+
+TEST_F(TextPictures, EditTextEmbeddedFontAlignedWithBorder) {
+  const auto font = Boxes();
+  swf::EditText def;
+  def.bounds = {0, 1800, 0, 1200};
+  def.border = def.wordWrap = def.multiline = def.useOutlines = true;
+  def.fontId = 1;
+  def.fontHeight = 240;
+  def.color = swf::Rgba{0, 100, 0, 255};
+  def.hasLayout = true;
+  def.align = swf::TextAlign::Center;
+  def.leading = 40;
+  def.initialText = "abc defg hij\rklm";
+  EditTextModel m(def, "Boxes", 8, [&](std::string_view, bool, bool, bool) { return font; });
+  render::DrawParams draw;
+  draw.matrix = swf::Matrix::Translate(200, 200);
+  m.Draw(cache_, draw);
+  def.align = swf::TextAlign::Right;
+  def.border = false;
+  EditTextModel right(def, "Boxes", 8, [&](std::string_view, bool, bool, bool) { return font; });
+  draw.matrix = swf::Matrix::Translate(2100, 200);
+  right.Draw(cache_, draw);
+  Check("text_edit_embedded");
+}
+
+void DrawDeviceFields(GlyphCache& cache, DeviceFonts& fonts) {
+  const FontResolver resolve = [&](std::string_view name, bool bold, bool italic, bool) {
+    return fonts.Face(name, bold, italic);
+  };
+  swf::EditText def;
+  def.bounds = {0, 3600, 0, 900};
+  def.border = def.multiline = def.html = true;
+  def.fontId = 1;
+  def.fontHeight = 240;
+  def.initialText =
+      "<p>Plain <b>bold</b> <i>it</i> <u>under</u></p><p align=\"right\"><font face=\"_serif\" color=\"#C00000\" "
+      "size=\"14\">Serif</font> <font face=\"_typewriter\">mono</font></p>";
+  EditTextModel m(def, "_sans", 8, resolve);
+  render::DrawParams draw;
+  draw.matrix = swf::Matrix::Translate(100, 100);
+  m.Draw(cache, draw);
+  swf::EditText plain;
+  plain.bounds = {0, 3000, 0, 600};
+  plain.fontId = 1;
+  plain.fontHeight = 360;
+  plain.initialText = "Gutter 2px: Ag";
+  EditTextModel p(plain, "Arial", 8, resolve);
+  draw.matrix = swf::Matrix::Translate(100, 1100);
+  p.Draw(cache, draw);
+}
+
+TEST_F(TextPictures, EditTextDeviceFontsDejaVu) {
+  DeviceFonts fonts;
+  DrawDeviceFields(cache_, fonts);
+  Check("text_edit_device_dejavu");
+}
+
+TEST_F(TextPictures, EditTextDeviceFontOverride) {
+  DeviceFonts fonts("Noto Sans");
+  DrawDeviceFields(cache_, fonts);
+  Check("text_edit_device_noto");
+}
+
+}  // namespace
