@@ -11,7 +11,7 @@
 #include "engine/text/text_draw.h"
 #include "render_cairo/cairo_renderer.h"
 #include "swf/records/font_reader.h"
-#include "tests/support/golden.h"
+#include "tests/render/golden.h"
 #include "tests/support/text_writer.h"
 
 namespace {
@@ -19,8 +19,6 @@ namespace {
 using namespace engine::text;
 
 constexpr int kTolerance = 16, kOutliers = 24;  // anti-aliasing differs slightly between cairo builds
-
-std::string GoldenDir() { return std::string(TAVLO_SOURCE_DIR) + "/tests/data/golden"; }
 
 std::shared_ptr<const EmbeddedFont> Boxes() {
   // Read back through the font reader, as a movie would define it.
@@ -37,8 +35,7 @@ class TextPictures : public testing::Test {
   }
   void Check(const std::string& name) {
     renderer_.EndFrame();
-    const std::string why = CompareWithGolden(renderer_.surface(), GoldenDir(), name, kTolerance, kOutliers);
-    EXPECT_TRUE(why.empty()) << why;
+    EXPECT_TRUE(MatchesGolden(renderer_.Pixels(), name, kTolerance, kOutliers));
   }
   render::CairoRenderer renderer_;
   GlyphCache cache_;
