@@ -1,0 +1,168 @@
+// The interpreter: runs action lists and script function bodies.
+#include "engine/avm1/activation.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/avm1/interval.h"
+#include "engine/avm1/vm.h"
+#include "swf/action_codes.h"
+
+namespace avm1 {
+
+namespace {}  // namespace
+
+void Vm::MarkFrames(Tracer& t) {
+  for (Frame* f : frames_) f->Trace(t);
+}
+
+void Vm::CheckTime() {
+  opsSinceCheck_ = 0;
+  auto elapsed = std::chrono::steady_clock::now() - runStart_;
+  if (std::chrono::duration<double>(elapsed).count() > limits_.scriptSeconds) {
+    throw ScriptAbort{
+        "Warning: A script has executed for longer than the default timeout period of 15 seconds; it was stopped."};
+  }
+  if (stack_.size() > limits_.maxStack) throw ScriptAbort{"Warning: the script stack overflowed; it was stopped."};
+  MaybeCollect();
+}
+
+void Vm::Run(const CodePtr& code, Object* target) {
+  if (!code || aborted_) return;
+  Frame f;
+  f.code = code.get();
+  f.owner = &code;
+  f.version = code->version;
+  f.self = Value(target);
+  f.base = f.target = target;
+  f.scope = heap_.New<Scope>(heap_.New<Scope>(nullptr, global_), target);
+  f.pool = nullptr;
+  f.regBase = regs_.size();
+  f.regCount = 4;
+  regs_.resize(f.regBase + 4);
+  f.stackBase = stack_.size();
+  int savedVersion = version_;
+  version_ = f.version;
+  bool top = frames_.empty() && nativeDepth_ == 0;
+  if (top) runStart_ = std::chrono::steady_clock::now();
+  frames_.push_back(&f);
+  try {
+    RunFrame(f);
+  } catch (const ScriptThrow& t) {
+    Warn("Uncaught exception, " + ToString(t.value));
+  } catch (const ScriptAbort& a) {
+    if (!a.warning.empty()) host_.Log(a.warning);
+    aborted_ = true;
+  }
+  frames_.pop_back();
+  version_ = savedVersion;
+  regs_.resize(f.regBase);
+  if (stack_.size() > f.stackBase) stack_.resize(f.stackBase);
+  if (top) MaybeCollect();
+}
+
+void Vm::RunFrame(Frame& f) { RunRange(f, 0, f.code->bytes.size()); }
+
+Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder) {
+  if (!fn->code_) return Value();
+  Frame f;
+  f.code = fn->code_.get();
+  f.owner = &fn->code_;
+  f.version = f.code->version;
+  f.pool = fn->pool_;
+  f.fn = fn;
+  f.holder = holder;
+  f.self = self;
+  f.base = f.target = fn->base_;
+  Object* act = heap_.New<Object>(nullptr);
+  f.locals = act;
+  f.regBase = regs_.size();
+  f.regCount = fn->v2_ ? fn->registers_ : 4;
+  f.stackBase = stack_.size();
+  frames_.push_back(&f);
+  f.scope = heap_.New<Scope>(fn->scope_, act);
+  regs_.resize(f.regBase + f.regCount);
+  int savedVersion = version_;
+  version_ = f.version;
+  ++depth_;
+  struct Restore {
+    Vm& vm;
+    Frame& f;
+    int version;
+    ~Restore() {
+      --vm.depth_;
+      vm.frames_.pop_back();
+      vm.version_ = version;
+      vm.regs_.resize(f.regBase);
+      if (vm.stack_.size() > f.stackBase) vm.stack_.resize(f.stackBase);
+    }
+  } restore{*this, f, savedVersion};
+
+  std::uint16_t fl = fn->flags_;
+  bool needArgs = !fn->v2_ || (fl & fflag::PreloadArguments) || !(fl & fflag::SuppressArguments);
+  if (needArgs) {
+    ArrayObject* a = NewArray();
+    a->elems_.assign(args.v, args.v + args.n);
+    a->Define(atoms_.callee, Value(static_cast<Object*>(fn)), flag::DontEnum);
+    Frame* caller = frames_.size() >= 2 ? frames_[frames_.size() - 2] : nullptr;
+    a->Define(atoms_.caller, caller && caller->fn ? Value(static_cast<Object*>(caller->fn)) : Value::Null(),
+              flag::DontEnum);
+    f.args = a;
+  }
+  // `super`: the prototype above the one the function was found in.
+  Object* superObj = nullptr;
+  bool needSuper = !fn->v2_ || (fl & fflag::PreloadSuper) || !(fl & fflag::SuppressSuper);
+  if (needSuper && self.IsObject()) {
+    Object* h = holder ? holder : self.obj->proto_;
+    if (h) {
+      superObj = heap_.New<Object>(h->proto_, Cls::Super);
+      superObj->prim_ = self;
+      Property* c = h->FindOwn(atoms_.ctor2, true);
+      superObj->Define(atoms_.ctor2, c ? c->value : Value(), flag::DontEnum);
+    }
+  }
+  if (fn->v2_) {
+    std::size_t r = 1;
+    auto reg = [&](Value v) {
+      if (r < f.regCount) regs_[f.regBase + r] = v;
+      ++r;
+    };
+    if (fl & fflag::PreloadThis) reg(self);
+    if (fl & fflag::PreloadArguments) reg(Value(f.args));
+    if (fl & fflag::PreloadSuper) reg(Value(superObj));
+    if (fl & fflag::PreloadRoot) {
+      Object* root = root_;
+      if (auto* c = dynamic_cast<ClipObject*>(fn->base_)) root = c->Root();
+      reg(Value(root));
+    }
+    if (fl & fflag::PreloadParent) {
+      auto* c = dynamic_cast<ClipObject*>(fn->base_);
+      reg(c && c->Parent() ? Value(static_cast<Object*>(c->Parent())) : Value());
+    }
+    if (fl & fflag::PreloadGlobal) reg(Value(global_));
+    if (!(fl & fflag::SuppressThis) && !(fl & fflag::PreloadThis)) act->Define(atoms_.this_, self, flag::DontEnum);
+    if (f.args && !(fl & fflag::PreloadArguments)) act->Define(atoms_.arguments, Value(f.args), flag::DontEnum);
+    if (superObj && !(fl & fflag::PreloadSuper)) act->Define(atoms_.super_, Value(superObj), flag::DontEnum);
+  } else {
+    act->Define(atoms_.this_, self, flag::DontEnum);
+    act->Define(atoms_.arguments, Value(f.args), flag::DontEnum);
+    if (superObj) act->Define(atoms_.super_, Value(superObj), flag::DontEnum);
+  }
+  for (std::size_t i = 0; i < fn->params_.size(); ++i) {
+    const Param& p = fn->params_[i];
+    Value v = args[i];
+    if (fn->v2_ && p.reg) {
+      if (p.reg < f.regCount) regs_[f.regBase + p.reg] = v;
+    } else {
+      Property* prop = act->FindOwn(p.name, CaseSensitive());
+      if (prop)
+        prop->value = v;
+      else
+        act->props_.Add(p.name).value = v;
+    }
+  }
+  RunRange(f, fn->start_, std::min(fn->end_, f.code->bytes.size()));
+  return f.ret;
+}
+
+}  // namespace avm1

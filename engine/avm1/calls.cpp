@@ -1,0 +1,166 @@
+// Calls, construction, try/catch/finally and frame jumps made by actions.
+#include <cmath>
+#include <optional>
+
+#include "engine/avm1/activation.h"
+#include "engine/avm1/vm.h"
+
+namespace avm1 {
+
+Value Vm::CallValue(Frame&, Value fn, Value self, std::vector<Value>& args, Object* holder) {
+  return CallDirect(fn, self, Args{args.data(), args.size()}, holder);
+}
+
+Value Vm::CallMethodOp(Frame& f, Value obj, Value nameV, std::vector<Value>& args) {
+  Args a{args.data(), args.size()};
+  bool noName = nameV.IsUndefined() || (nameV.IsString() && nameV.str->s().empty());
+  Object* o = obj.AsObject();
+  if (o && o->cls_ == Cls::Super) {
+    Value self = o->prim_;
+    if (noName) {
+      Property* c = o->FindOwn(atoms_.ctor2, true);
+      return c ? CallDirect(c->value, self, a, o->proto_) : Value();
+    }
+    if (!o->proto_) return Value();
+    Value m;
+    Object* holder = nullptr;
+    Lookup(o->proto_, Key(nameV), &m, &holder);
+    return CallDirect(m, self, a, holder);
+  }
+  if (noName) return CallDirect(obj, f.target ? Value(f.target) : Value(), a);
+  Str* name = Key(nameV);
+  Value m;
+  Object* holder = nullptr;
+  if (o) {
+    Lookup(o, name, &m, &holder);
+  } else if (obj.IsString() || obj.IsNumber() || obj.IsBool()) {
+    m = GetMember(obj, name);
+  } else {
+    return Value();
+  }
+  return CallDirect(m, obj, a, holder);
+}
+
+Value Vm::ConstructOp(Frame&, Value ctor, std::vector<Value>& args) {
+  return Construct(ctor, Args{args.data(), args.size()});
+}
+
+std::size_t Vm::SkipActions(Frame& f, std::size_t pc, int count, std::size_t end) {
+  const auto& b = f.code->bytes;
+  for (int i = 0; i < count && pc < end; ++i) {
+    if (b[pc] >= 0x80) {
+      if (pc + 3 > end) return end;
+      pc += 3 + (b[pc + 1] | (b[pc + 2] << 8));
+    } else {
+      pc += 1;
+    }
+  }
+  return std::min(pc, end);
+}
+
+std::size_t Vm::TryBlock(Frame& f, std::size_t tryStart, std::size_t catchStart, std::size_t finStart,
+                         std::size_t finEnd, bool hasCatch, bool hasFinally, Str* catchName, std::uint8_t catchReg,
+                         bool inReg) {
+  std::size_t stackSize = stack_.size();
+  Scope* scope = f.scope;
+  Object* target = f.target;
+  std::optional<Value> pending;
+  std::size_t pc = tryStart;
+  Flow flow = Flow::Next;
+  try {
+    flow = Exec(f, pc, tryStart, catchStart);
+  } catch (const ScriptThrow& t) {
+    if (stack_.size() > stackSize) stack_.resize(stackSize);
+    f.scope = scope;
+    f.target = target;
+    if (hasCatch) {
+      if (inReg) {
+        if (catchReg < f.regCount) regs_[f.regBase + catchReg] = t.value;
+      } else if (f.locals) {
+        Property* p = f.locals->FindOwn(catchName, f.version >= 7);
+        if (p)
+          p->value = t.value;
+        else
+          f.locals->props_.Add(catchName).value = t.value;
+      } else {
+        Frame& fr = f;
+        SetVariable(fr, catchName, t.value);
+      }
+      pc = catchStart;
+      try {
+        flow = Exec(f, pc, catchStart, finStart);
+      } catch (const ScriptThrow& t2) {
+        if (!hasFinally) throw;
+        pending = t2.value;
+        pinned_.push_back(t2.value);
+        flow = Flow::Next;
+        pc = finEnd;
+      }
+    } else {
+      pending = t.value;
+      pinned_.push_back(t.value);
+      pc = finEnd;
+    }
+  }
+  std::size_t after = (pc == catchStart || pc == finStart) ? finEnd : pc;
+  if (hasFinally) {
+    Value ret = f.ret;
+    std::size_t p2 = finStart;
+    Flow ff = Exec(f, p2, finStart, finEnd);
+    if (pending) pinned_.pop_back();
+    if (ff == Flow::Return) return kReturned;
+    if (p2 != finEnd) after = p2;
+    f.ret = ret;
+  }
+  if (pending) throw ScriptThrow{*pending};
+  if (flow == Flow::Return) return kReturned;
+  return after;
+}
+
+void Vm::CallFrame(Frame& f, Value frame) {
+  Object* target = f.target;
+  std::string label;
+  if (frame.IsString()) {
+    const std::string& s = frame.str->s();
+    std::size_t colon = s.rfind(':');
+    if (colon != std::string::npos) {
+      target = ResolveTargetString(f, s.substr(0, colon));
+      label = s.substr(colon + 1);
+    } else {
+      label = s;
+    }
+  }
+  if (!target || target->cls_ != Cls::Clip) return;
+  auto* c = static_cast<ClipObject*>(target);
+  int n = 0;
+  if (frame.IsNumber()) {
+    n = static_cast<int>(frame.num);
+  } else {
+    n = c->FrameOf(label);
+  }
+  if (n > 0) c->CallFrame(*this, n);
+}
+
+void Vm::GotoFrame2(Frame& f, Value frame, bool play, int bias) {
+  Object* target = f.target;
+  if (frame.IsString()) {
+    const std::string& s = frame.str->s();
+    std::size_t colon = s.rfind(':');
+    std::string label = s;
+    if (colon != std::string::npos) {
+      target = ResolveTargetString(f, s.substr(0, colon));
+      label = s.substr(colon + 1);
+    }
+    if (!target || target->cls_ != Cls::Clip) return;
+    auto* c = static_cast<ClipObject*>(target);
+    int n = c->FrameOf(label);
+    if (n > 0) c->GotoFrame(n - 1 + bias, play);
+    return;
+  }
+  if (!target || target->cls_ != Cls::Clip) return;
+  double n = ToNumber(frame);
+  if (std::isnan(n)) return;
+  static_cast<ClipObject*>(target)->GotoFrame(static_cast<int>(n) - 1 + bias, play);
+}
+
+}  // namespace avm1

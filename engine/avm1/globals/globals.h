@@ -1,0 +1,18 @@
+#pragma once
+// Installers of the built-in classes and global functions, one file each.
+namespace avm1 {
+class Vm;
+class Object;
+void InstallObject(Vm& vm);    // Object, plus ASSetPropFlags
+void InstallFunction(Vm& vm);  // Function.prototype.call/apply
+void InstallArray(Vm& vm);
+void InstallString(Vm& vm);
+void InstallNumber(Vm& vm);
+void InstallBoolean(Vm& vm);
+void InstallMath(Vm& vm);
+void InstallDate(Vm& vm);
+void InstallError(Vm& vm);
+void InstallAsBroadcaster(Vm& vm);
+void InstallTimers(Vm& vm);     // setInterval, clearInterval, setTimeout, clearTimeout
+void InstallFunctions(Vm& vm);  // trace, escape, unescape, parseInt, parseFloat, isNaN, isFinite, getTimer, ASnative
+}  // namespace avm1

@@ -1,0 +1,25 @@
+#pragma once
+// What the script machine needs from outside: output, time, URLs and the
+// display list (reached through ClipObject).
+#include <string_view>
+
+namespace avm1 {
+
+class Tracer;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // One line of the movie's log: trace() output and "Warning: ..." lines.
+  virtual void Log(std::string_view line) = 0;
+  // getTimer(): milliseconds since the movie started.
+  virtual double TimerMs() = 0;
+  // Date: milliseconds since 1970 UTC.
+  virtual double WallClockMs() = 0;
+  virtual void GetUrl(std::string_view /*url*/, std::string_view /*target*/, int /*method*/) {}
+  virtual void FsCommand(std::string_view /*command*/, std::string_view /*args*/) {}
+  // Marks the script objects the host keeps (clips, listeners).
+  virtual void MarkRoots(Tracer&) {}
+};
+
+}  // namespace avm1

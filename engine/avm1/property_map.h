@@ -1,0 +1,60 @@
+#pragma once
+// An object's own properties in insertion order, keyed by atom. Lookups are
+// case-sensitive from SWF 7 on and case-insensitive before (by lower-case
+// atom). Small maps scan; larger ones keep a hash index.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/avm1/value.h"
+
+namespace avm1 {
+
+namespace flag {
+constexpr std::uint16_t DontEnum = 1;
+constexpr std::uint16_t DontDelete = 2;
+constexpr std::uint16_t ReadOnly = 4;
+}  // namespace flag
+
+struct Property {
+  Str* name = nullptr;  // atom as first written
+  Str* key = nullptr;   // lower-case atom
+  Value value;
+  Object* getter = nullptr;  // addProperty: a getter makes this a virtual property
+  Object* setter = nullptr;
+  std::uint16_t flags = 0;
+  bool Virtual() const { return getter != nullptr; }
+};
+
+class PropertyMap {
+ public:
+  // `atom` must be interned.
+  Property* Find(Str* atom, bool caseSensitive) {
+    if (index_) return FindIndexed(atom, caseSensitive);
+    if (caseSensitive) {
+      for (auto& p : props_)
+        if (p.name == atom) return &p;
+    } else {
+      Str* key = atom->lower_;
+      for (auto& p : props_)
+        if (p.key == key) return &p;
+    }
+    return nullptr;
+  }
+  Property& Add(Str* atom);
+  bool Remove(Property* p);
+  std::vector<Property>& All() { return props_; }
+  const std::vector<Property>& All() const { return props_; }
+  std::size_t Size() const { return props_.size(); }
+  void Trace(Tracer& t) const;
+
+ private:
+  Property* FindIndexed(Str* atom, bool caseSensitive);
+  void Reindex();
+  std::vector<Property> props_;
+  // lower-case atom -> positions of the properties with that key
+  std::unique_ptr<std::unordered_multimap<Str*, std::uint32_t>> index_;
+};
+
+}  // namespace avm1

@@ -1,0 +1,201 @@
+// Variable lookup along the scope chain, target paths ("/a/b:c", "a.b.c",
+// "../x") and the current target.
+#include <cstdlib>
+
+#include "engine/avm1/activation.h"
+#include "engine/avm1/vm.h"
+
+namespace avm1 {
+
+namespace {
+
+bool IsLevel(const std::string& s, int* n) {
+  if (s.size() < 7 || (s.compare(0, 6, "_level") != 0 && s.compare(0, 6, "_LEVEL") != 0)) return false;
+  for (std::size_t i = 6; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  *n = std::atoi(s.c_str() + 6);
+  return true;
+}
+
+bool SameName(const std::string& a, const char* b, bool cs) {
+  if (cs) return a == b;
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+}  // namespace
+
+Object* Vm::RootOf(Frame& f) {
+  Object* t = f.base ? f.base : f.target;
+  if (t && t->cls_ == Cls::Clip) return static_cast<ClipObject*>(t)->Root();
+  return root_ ? root_ : t;
+}
+
+Value Vm::LookupVar(Frame& f, Str* atom) {
+  atom = heap_.Intern(atom);
+  bool cs = f.version >= 7;
+  Str* k = cs ? atom : atom->lower_;
+  if (k == atoms_.this_) return f.self;
+  if (k == atoms_.global && f.version >= 6) return Value(global_);
+  if (k == atoms_.root) return Value(RootOf(f));
+  if (k == atoms_.parent) {
+    Object* t = f.target;
+    if (t && t->cls_ == Cls::Clip) {
+      if (ClipObject* p = static_cast<ClipObject*>(t)->Parent()) return Value(static_cast<Object*>(p));
+      return Value();
+    }
+  }
+  if (atom->s().size() > 6 && atom->s()[0] == '_') {
+    int n;
+    if (IsLevel(atom->s(), &n)) return n == 0 ? Value(RootOf(f)) : Value();
+  }
+  for (Scope* s = f.scope; s; s = s->parent_) {
+    Value v;
+    if (s->obj_ && Lookup(s->obj_, atom, &v)) return v;
+  }
+  return Value();
+}
+
+Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
+  if (path.empty()) return f.target;
+  bool cs = f.version >= 7;
+  Object* cur = f.target;
+  std::size_t i = 0;
+  bool slash = path.find('/') != std::string::npos;
+  if (path[0] == '/') {
+    cur = RootOf(f);
+    i = 1;
+  }
+  bool first = true;
+  while (i <= path.size() && cur) {
+    std::size_t j = i;
+    if (slash) {
+      j = path.find('/', i);
+    } else {
+      j = path.find('.', i);
+      // ".." in a dot path never names a parent; keep it as text.
+    }
+    if (j == std::string::npos) j = path.size();
+    std::string seg = path.substr(i, j - i);
+    i = j + 1;
+    if (seg.empty()) {
+      if (j >= path.size()) break;
+      continue;
+    }
+    if (seg == ".." || SameName(seg, "_parent", cs)) {
+      if (cur->cls_ != Cls::Clip) return nullptr;
+      cur = static_cast<ClipObject*>(cur)->Parent();
+    } else if (SameName(seg, "_root", cs)) {
+      cur = RootOf(f);
+    } else if (SameName(seg, "_global", cs)) {
+      cur = global_;
+    } else if (SameName(seg, "this", cs)) {
+      // stays
+    } else {
+      int n;
+      if (IsLevel(seg, &n)) {
+        cur = n == 0 ? RootOf(f) : nullptr;
+      } else {
+        Value v = GetMember(Value(cur), Intern(seg));
+        if (!v.IsObject() && first && !slash) v = LookupVar(f, Intern(seg));
+        cur = v.AsObject();
+      }
+    }
+    first = false;
+    if (j >= path.size()) break;
+  }
+  return cur;
+}
+
+Value Vm::GetVariable(Frame& f, Str* name) {
+  const std::string& s = name->s();
+  if (s.find_first_of("/:.") == std::string::npos) return LookupVar(f, name);
+  std::size_t colon = s.rfind(':');
+  if (colon != std::string::npos) {
+    Object* o = ResolveTargetString(f, s.substr(0, colon));
+    return o ? Get(o, Intern(std::string_view(s).substr(colon + 1))) : Value();
+  }
+  if (s.find('/') != std::string::npos) {
+    Object* o = ResolveTargetString(f, s);
+    return o ? Value(o) : Value();
+  }
+  std::size_t dot = s.rfind('.');
+  if (dot == 0 || dot + 1 == s.size()) return LookupVar(f, name);
+  Object* o = ResolveTargetString(f, s.substr(0, dot));
+  if (!o) return Value();
+  return GetMember(Value(o), Intern(std::string_view(s).substr(dot + 1)));
+}
+
+void Vm::SetVariable(Frame& f, Str* name, Value v) {
+  const std::string& s = name->s();
+  if (s.find_first_of("/:.") != std::string::npos) {
+    std::size_t colon = s.rfind(':');
+    std::size_t cut = colon != std::string::npos ? colon : s.rfind('.');
+    if (cut != std::string::npos && cut != 0 && cut + 1 < s.size()) {
+      Object* o = ResolveTargetString(f, s.substr(0, cut));
+      if (o) Set(o, Intern(std::string_view(s).substr(cut + 1)), v);
+      return;
+    }
+    if (cut == 0 && colon == 0) {
+      if (f.target) Set(f.target, Intern(std::string_view(s).substr(1)), v);
+      return;
+    }
+  }
+  Str* atom = heap_.Intern(name);
+  for (Scope* sc = f.scope; sc; sc = sc->parent_) {
+    if (!sc->parent_) break;  // the global object is never written implicitly
+    if (sc->obj_ && Has(sc->obj_, atom)) {
+      Set(sc->obj_, atom, v);
+      return;
+    }
+  }
+  Object* t = f.target ? f.target : f.base;
+  if (t) Set(t, atom, v);
+}
+
+bool Vm::DeleteVariable(Frame& f, Str* name) {
+  Str* atom = heap_.Intern(name);
+  for (Scope* sc = f.scope; sc; sc = sc->parent_) {
+    if (sc->obj_ && HasOwn(sc->obj_, atom)) return Delete(sc->obj_, atom);
+  }
+  return false;
+}
+
+Value Vm::LookupFunction(Frame& f, Str* name, Value* self) {
+  Value fn = GetVariable(f, name);
+  *self = f.target ? Value(f.target) : Value();
+  return fn;
+}
+
+void Vm::SetTarget(Frame& f, const std::string& path) {
+  if (path.empty()) {
+    SetTargetObject(f, f.base);
+    return;
+  }
+  Frame probe = f;
+  probe.target = f.base;
+  Object* t = ResolveTargetString(probe, path);
+  if (!t) {
+    std::string base = f.base && f.base->cls_ == Cls::Clip ? static_cast<ClipObject*>(f.base)->TargetPath(false) : "";
+    host_.Log("Target not found: Target=\"" + path + "\" Base=\"" + base + "\"");
+    t = nullptr;
+  }
+  SetTargetObject(f, t);
+}
+
+void Vm::SetTargetObject(Frame& f, Object* target) {
+  f.target = target;
+  if (!f.locals) {
+    // Top-level code: names resolve in the new target, then globals.
+    Scope* global = f.scope;
+    while (global->parent_) global = global->parent_;
+    f.scope = heap_.New<Scope>(global, target ? target : f.base);
+  }
+}
+
+}  // namespace avm1

@@ -1,0 +1,631 @@
+#include "engine/avm1/vm.h"
+
+#include <cmath>
+
+#include "engine/avm1/globals/globals.h"
+#include "engine/avm1/interval.h"
+
+namespace avm1 {
+
+Vm::Vm(Host& host, int version, Limits limits) : host_(host), version_(version), limits_(limits) {
+  auto A = [&](const char* s) { return heap_.Intern(s); };
+  atoms_ = Atoms{A(""),         A("length"),  A("prototype"), A("__proto__"), A("constructor"), A("__constructor__"),
+                 A("toString"), A("valueOf"), A("this"),      A("arguments"), A("super"),       A("callee"),
+                 A("caller"),   A("_root"),   A("_parent"),   A("_global"),   A("undefined"),   A("null"),
+                 A("true"),     A("false"),   A("NaN"),       A("name"),      A("message")};
+  objectProto_ = heap_.New<Object>(nullptr);
+  functionProto_ = heap_.New<Object>(objectProto_);
+  global_ = heap_.New<Object>(objectProto_);
+  global_->proto_ = nullptr;  // the global object inherits nothing
+  InstallGlobals();
+}
+
+Vm::~Vm() = default;
+
+void Vm::InstallGlobals() {
+  InstallObject(*this);
+  InstallFunction(*this);
+  InstallArray(*this);
+  InstallString(*this);
+  InstallNumber(*this);
+  InstallBoolean(*this);
+  InstallMath(*this);
+  InstallDate(*this);
+  InstallError(*this);
+  InstallAsBroadcaster(*this);
+  InstallTimers(*this);
+  InstallFunctions(*this);
+}
+
+NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {
+  auto* f = heap_.New<NativeFunction>(functionProto_, fn, construct);
+  if (prototype) {
+    f->Define(atoms_.prototype, Value(prototype), flag::DontEnum | flag::DontDelete);
+    prototype->Define(atoms_.constructor, Value(static_cast<Object*>(f)), flag::DontEnum);
+  }
+  return f;
+}
+
+NativeFunction* Vm::Method(Object* o, std::string_view name, NativeFn fn, std::uint16_t flags) {
+  NativeFunction* f = NewNative(fn);
+  o->Define(Intern(name), Value(static_cast<Object*>(f)), flags);
+  return f;
+}
+
+Object* Vm::Boxed(Value v) {
+  Object* proto = objectProto_;
+  Cls cls = Cls::Object;
+  switch (v.type) {
+    case Type::String:
+      proto = stringProto_, cls = Cls::String;
+      break;
+    case Type::Number:
+      proto = numberProto_, cls = Cls::Number;
+      break;
+    case Type::Bool:
+      proto = booleanProto_, cls = Cls::Boolean;
+      break;
+    default:
+      break;
+  }
+  Object* o = heap_.New<Object>(proto, cls);
+  o->prim_ = v;
+  return o;
+}
+
+// --- conversions ---
+
+Value Vm::ToPrimitive(Value v, bool stringHint) {
+  if (v.type != Type::Object) return v;
+  Object* o = v.obj;
+  if (o->cls_ == Cls::Date) stringHint = true;
+  // Clips convert to their path.
+  if (o->cls_ == Cls::Clip) {
+    Value r = CallMethod(v, stringHint ? atoms_.toString : atoms_.valueOf, {});
+    if (r.type != Type::Object) return r;
+    return Value(NewStr(static_cast<ClipObject*>(o)->TargetPath(false)));
+  }
+  Str* first = stringHint ? atoms_.toString : atoms_.valueOf;
+  Str* second = stringHint ? atoms_.valueOf : atoms_.toString;
+  Value f = Get(o, first);
+  if (f.IsObject() && f.obj->IsFunction()) {
+    Value r = Call(f, v, {});
+    if (r.type != Type::Object) return r;
+  }
+  f = Get(o, second);
+  if (f.IsObject() && f.obj->IsFunction()) {
+    Value r = Call(f, v, {});
+    if (r.type != Type::Object) return r;
+  }
+  if (o->IsFunction()) return Value(Intern("[type Function]"));
+  // Neither method callable: no primitive at all.
+  return Value();
+}
+
+double Vm::ToNumber(Value v) {
+  switch (v.type) {
+    case Type::Number:
+      return v.num;
+    case Type::Undefined:
+      return version_ >= 7 ? std::nan("") : 0.0;
+    case Type::Null:
+      return version_ >= 7 ? std::nan("") : 0.0;
+    case Type::Bool:
+      return v.b ? 1 : 0;
+    case Type::String:
+      return StringToNumber(v.str->s(), version_);
+    case Type::Object: {
+      Value p = ToPrimitive(v);
+      if (p.type == Type::Object) return std::nan("");
+      if (p.type == Type::String && v.obj->cls_ != Cls::String && v.obj->cls_ != Cls::Date) {
+        // An object whose valueOf gives no number converts as NaN.
+        return StringToNumber(p.str->s(), version_);
+      }
+      return ToNumber(p);
+    }
+  }
+  return std::nan("");
+}
+
+Str* Vm::NumberStr(double d) {
+  if (d >= 0 && d < 10 && d == static_cast<int>(d)) {
+    static const char* kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    return Intern(kDigits[static_cast<int>(d)]);
+  }
+  return NewStr(NumberToString(d));
+}
+
+Str* Vm::ToStr(Value v) {
+  switch (v.type) {
+    case Type::String:
+      return v.str;
+    case Type::Undefined:
+      return version_ >= 7 ? atoms_.undefined : atoms_.empty;
+    case Type::Null:
+      return atoms_.null_;
+    case Type::Bool:
+      return v.b ? atoms_.true_ : atoms_.false_;
+    case Type::Number:
+      return NumberStr(v.num);
+    case Type::Object: {
+      Value p = ToPrimitive(v, true);
+      if (p.type == Type::Object) return Intern("[type Object]");
+      return ToStr(p);
+    }
+  }
+  return atoms_.empty;
+}
+
+bool Vm::ToBool(Value v) const {
+  switch (v.type) {
+    case Type::Bool:
+      return v.b;
+    case Type::Number:
+      return !std::isnan(v.num) && v.num != 0;
+    case Type::String:
+      if (version_ >= 7) return !v.str->s().empty();
+      {
+        double d = StringToNumber(v.str->s(), version_);
+        return !std::isnan(d) && d != 0;
+      }
+    case Type::Object:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Object* Vm::ToObject(Value v) {
+  if (v.type == Type::Object) return v.obj;
+  if (v.IsNullish()) return nullptr;
+  return Boxed(v);
+}
+
+std::string Vm::TypeOf(Value v) {
+  switch (v.type) {
+    case Type::Undefined:
+      return "undefined";
+    case Type::Null:
+      return "null";
+    case Type::Bool:
+      return "boolean";
+    case Type::Number:
+      return "number";
+    case Type::String:
+      return "string";
+    case Type::Object:
+      if (v.obj->IsFunction()) return "function";
+      if (v.obj->cls_ == Cls::Clip) return static_cast<ClipObject*>(v.obj)->IsButton() ? "object" : "movieclip";
+      return "object";
+  }
+  return "undefined";
+}
+
+// --- properties ---
+
+Str* Vm::Key(Value name) {
+  if (name.type == Type::String) return heap_.Intern(name.str);
+  return heap_.Intern(ToStr(name));
+}
+
+bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
+  atom = heap_.Intern(atom);
+  if (atom == atoms_.proto || (!CaseSensitive() && atom->lower_ == atoms_.proto)) {
+    if (holder) *holder = o;
+    *out = o->protoDeleted_ ? Value() : (o->proto_ ? Value(o->proto_) : o->protoPrim_);
+    return !o->protoDeleted_;
+  }
+  bool cs = CaseSensitive();
+  Object* cur = o;
+  for (int hops = 0; cur && hops < 256; ++hops, cur = cur->proto_) {
+    if (cur->GetSpecial(*this, atom, out)) {
+      if (holder) *holder = cur;
+      return true;
+    }
+    if (Property* p = cur->FindOwn(atom, cs)) {
+      if (holder) *holder = cur;
+      if (p->getter) {
+        Object* getter = p->getter;
+        *out = Call(Value(getter), Value(o), {});
+        return true;
+      }
+      *out = p->value;
+      return true;
+    }
+  }
+  *out = Value();
+  return false;
+}
+
+Value Vm::Get(Object* o, Str* atom) {
+  Value v;
+  Lookup(o, atom, &v);
+  return v;
+}
+
+Value Vm::GetMember(Value base, Str* atom) {
+  if (base.type == Type::Object) return Get(base.obj, atom);
+  atom = heap_.Intern(atom);
+  if (base.type == Type::String) {
+    if (atom == atoms_.length || (!CaseSensitive() && atom->lower_ == atoms_.length))
+      return Value(static_cast<double>(base.str->Length()));
+    return Get(stringProto_, atom);
+  }
+  if (base.type == Type::Number) return Get(numberProto_, atom);
+  if (base.type == Type::Bool) return Get(booleanProto_, atom);
+  return Value();
+}
+
+Value Vm::GetMember(Value base, Value name) {
+  if (base.type == Type::Object && base.obj->cls_ == Cls::Array && name.type == Type::Number) {
+    auto* a = static_cast<ArrayObject*>(base.obj);
+    double d = name.num;
+    if (d >= 0 && d < static_cast<double>(a->elems_.size()) && d == static_cast<std::size_t>(d))
+      return a->elems_[static_cast<std::size_t>(d)];
+  }
+  return GetMember(base, Key(name));
+}
+
+static Property* FindSetterInProtos(Object* o, Str* atom, bool cs) {
+  int hops = 0;
+  for (Object* cur = o->proto_; cur && hops < 256; cur = cur->proto_, ++hops) {
+    if (Property* p = cur->FindOwn(atom, cs)) return p->setter || p->getter ? p : nullptr;
+  }
+  return nullptr;
+}
+
+void Vm::Set(Object* o, Str* atom, Value v) {
+  atom = heap_.Intern(atom);
+  if (atom == atoms_.proto) {
+    o->proto_ = v.AsObject();
+    o->protoPrim_ = v.IsObject() ? Value() : v;
+    o->protoDeleted_ = false;
+    return;
+  }
+  if (o->SetSpecial(*this, atom, v)) return;
+  bool cs = CaseSensitive();
+  Property* p = o->FindOwn(atom, cs);
+  if (o->watches_) {
+    for (auto& w : *o->watches_) {
+      if (cs ? w.name == atom : w.name->lower_ == atom->lower_) {
+        Value old = p && !p->getter ? p->value : Value();
+        Value args[4] = {Value(atom), old, v, w.user};
+        Object* cb = w.callback;
+        // The watcher is off while it runs, so its own writes do not recurse.
+        auto saved = std::move(o->watches_);
+        try {
+          v = Call(Value(cb), Value(o), Args{args, 4});
+        } catch (...) {
+          if (!o->watches_) o->watches_ = std::move(saved);
+          throw;
+        }
+        if (!o->watches_) o->watches_ = std::move(saved);
+        p = o->FindOwn(atom, cs);
+        break;
+      }
+    }
+  }
+  if (p) {
+    if (p->setter) {
+      Value arg = v;
+      Call(Value(p->setter), Value(o), Args{&arg, 1});
+      return;
+    }
+    if (p->getter) return;  // getter without setter: read-only
+    if (p->flags & flag::ReadOnly) return;
+    p->value = v;
+    return;
+  }
+  if (Property* sp = FindSetterInProtos(o, atom, cs)) {
+    if (sp->setter) {
+      Value arg = v;
+      Call(Value(sp->setter), Value(o), Args{&arg, 1});
+    }
+    return;
+  }
+  o->props_.Add(atom).value = v;
+}
+
+void Vm::SetMember(Value base, Value name, Value v) {
+  if (base.type != Type::Object) return;
+  if (base.obj->cls_ == Cls::Array && name.type == Type::Number) {
+    auto* a = static_cast<ArrayObject*>(base.obj);
+    double d = name.num;
+    if (d >= 0 && d < static_cast<double>(a->elems_.size()) && d == static_cast<std::size_t>(d)) {
+      a->elems_[static_cast<std::size_t>(d)] = v;
+      return;
+    }
+  }
+  Set(base.obj, Key(name), v);
+}
+
+bool Vm::HasOwn(Object* o, Str* atom) {
+  atom = heap_.Intern(atom);
+  if (atom == atoms_.proto) return !o->protoDeleted_ && (o->proto_ || !o->protoPrim_.IsUndefined());
+  Value v;
+  if (o->GetSpecial(*this, atom, &v)) return true;
+  return o->FindOwn(atom, CaseSensitive()) != nullptr;
+}
+
+bool Vm::Has(Object* o, Str* atom) {
+  int hops = 0;
+  for (Object* cur = o; cur && hops < 256; cur = cur->proto_, ++hops)
+    if (HasOwn(cur, atom)) return true;
+  return false;
+}
+
+bool Vm::Delete(Object* o, Str* atom) {
+  atom = heap_.Intern(atom);
+  if (atom == atoms_.proto) {
+    if (o->protoDeleted_) return false;
+    o->protoDeleted_ = true;
+    o->proto_ = nullptr;
+    return true;
+  }
+  if (o->DeleteSpecial(*this, atom)) return true;
+  Property* p = o->FindOwn(atom, CaseSensitive());
+  if (!p || (p->flags & flag::DontDelete)) return false;
+  return o->props_.Remove(p);
+}
+
+std::vector<Str*> Vm::Enumerate(Object* o) {
+  std::vector<Str*> out;
+  std::vector<Str*> seen;
+  bool cs = CaseSensitive();
+  auto shadowed = [&](Str* a) {
+    for (Str* s : seen)
+      if (cs ? s == a : s->lower_ == a->lower_) return true;
+    return false;
+  };
+  int hops = 0;
+  for (Object* cur = o; cur && hops < 256; cur = cur->proto_, ++hops) {
+    std::vector<Str*> special;
+    cur->EnumerateSpecial(*this, special);
+    for (Str* s : special) {
+      if (!shadowed(s)) out.push_back(s);
+      seen.push_back(s);
+    }
+    auto& all = cur->props_.All();
+    for (std::size_t i = all.size(); i-- > 0;) {
+      const Property& p = all[i];
+      if (shadowed(p.name)) continue;
+      seen.push_back(p.name);
+      if (!(p.flags & flag::DontEnum)) out.push_back(p.name);
+    }
+  }
+  return out;
+}
+
+bool Vm::InstanceOf(Value v, Object* ctor) {
+  Object* o = v.AsObject();
+  if (!o || !ctor) return false;
+  Value protoV = Get(ctor, atoms_.prototype);
+  Object* proto = protoV.AsObject();
+  if (!proto) return false;
+  int hops = 0;
+  for (Object* cur = o->proto_; cur && hops < 256; cur = cur->proto_, ++hops) {
+    if (cur == proto) return true;
+    // Interfaces: a prototype lists the constructors it implements.
+    Value impl = cur->prim_;
+    (void)impl;
+  }
+  // implements: the constructor lists of each prototype in the chain
+  hops = 0;
+  for (Object* cur = o->proto_; cur && hops < 256; cur = cur->proto_, ++hops) {
+    Property* p = cur->FindOwn(Intern("__implements__"), true);
+    if (p && p->value.IsObject() && p->value.obj->cls_ == Cls::Array) {
+      for (auto& iv : static_cast<ArrayObject*>(p->value.obj)->elems_) {
+        Object* ic = iv.AsObject();
+        if (!ic) continue;
+        Value ip = Get(ic, atoms_.prototype);
+        if (ip.AsObject() == proto) return true;
+        // Interfaces may extend interfaces.
+        if (ip.IsObject()) {
+          int h2 = 0;
+          for (Object* q = ip.obj->proto_; q && h2 < 256; q = q->proto_, ++h2)
+            if (q == proto) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// --- calls ---
+
+Value Vm::Invoke(Value fnv, Value self, Args args, Object* holder, bool allowGc) {
+  Object* fo = fnv.AsObject();
+  if (!fo || !fo->IsFunction()) return Value();
+  if (depth_ >= limits_.maxCallDepth) {
+    throw ScriptAbort{
+        "Error: 256 levels of recursion were exceeded in one action list.\n"
+        "This is probably an infinite loop.\n"
+        "Further execution of actions has been disabled in this movie."};
+  }
+  if (fo->cls_ == Cls::Function && !dynamic_cast<NativeFunction*>(fo)) {
+    auto* sf = static_cast<ScriptFunction*>(fo);
+    if (allowGc) return RunFunction(sf, self, args, holder);
+    ++nativeDepth_;
+    struct Guard {
+      Vm& vm;
+      ~Guard() { --vm.nativeDepth_; }
+    } guard{*this};
+    return RunFunction(sf, self, args, holder);
+  }
+  auto* nf = static_cast<NativeFunction*>(fo);
+  // Copy the arguments: the native may run script that grows the stack.
+  Value local[8];
+  std::vector<Value> heapArgs;
+  Args copy{args.v, args.n};
+  if (args.n <= 8) {
+    for (std::size_t i = 0; i < args.n; ++i) local[i] = args.v[i];
+    copy.v = local;
+  } else {
+    heapArgs.assign(args.v, args.v + args.n);
+    copy.v = heapArgs.data();
+  }
+  ++depth_;
+  ++nativeDepth_;
+  struct Guard {
+    Vm& vm;
+    ~Guard() {
+      --vm.depth_;
+      --vm.nativeDepth_;
+    }
+  } guard{*this};
+  return nf->fn_(*this, self, copy);
+}
+
+Value Vm::Construct(Value ctorv, Args args) {
+  Object* ctor = ctorv.AsObject();
+  if (!ctor || !ctor->IsFunction()) return Value(NewObject());
+  Object* proto = Get(ctor, atoms_.prototype).AsObject();
+  Object* obj;
+  auto* nf = dynamic_cast<NativeFunction*>(ctor);
+  if (nf && nf->makes_ == Cls::Array)
+    obj = heap_.New<ArrayObject>(proto);
+  else
+    obj = heap_.New<Object>(proto, nf ? nf->makes_ : Cls::Object);
+  obj->Define(atoms_.ctor2, Value(ctor), flag::DontEnum);
+  if (version_ <= 5) obj->Define(atoms_.constructor, Value(ctor), flag::DontEnum);
+  if (nf && nf->construct_) {
+    Value local[8];
+    std::vector<Value> heapArgs;
+    Args copy{args.v, args.n};
+    if (args.n <= 8) {
+      for (std::size_t i = 0; i < args.n; ++i) local[i] = args.v[i];
+      copy.v = local;
+    } else {
+      heapArgs.assign(args.v, args.v + args.n);
+      copy.v = heapArgs.data();
+    }
+    ++nativeDepth_;
+    Value r;
+    try {
+      r = nf->construct_(*this, Value(obj), copy);
+    } catch (...) {
+      --nativeDepth_;
+      throw;
+    }
+    --nativeDepth_;
+    if (r.IsObject()) return r;
+    return Value(obj);
+  }
+  Value r = CallDirect(ctorv, Value(obj), args, proto);
+  if (nf && r.IsObject()) return r;
+  return Value(obj);
+}
+
+Value Vm::CallMethod(Value self, Str* name, Args args) {
+  Value f = GetMember(self, name);
+  return Call(f, self, args);
+}
+
+void Vm::Warn(std::string_view text) {
+  std::string line = "Warning: ";
+  line += text;
+  host_.Log(line);
+}
+
+Value Vm::CallFromHost(Value fn, Value self, const std::vector<Value>& args) {
+  if (aborted_) return Value();
+  bool top = frames_.empty() && nativeDepth_ == 0;
+  if (top) runStart_ = std::chrono::steady_clock::now();
+  try {
+    return CallDirect(fn, self, Args{args.data(), args.size()});
+  } catch (const ScriptThrow& t) {
+    Warn("Uncaught exception, " + ToString(t.value));
+  } catch (const ScriptAbort& a) {
+    if (!a.warning.empty()) host_.Log(a.warning);
+    aborted_ = true;
+  }
+  return Value();
+}
+
+bool Vm::CallMethodFromHost(Object* self, std::string_view name, const std::vector<Value>& args) {
+  if (!self || aborted_) return false;
+  Value f = Get(self, Intern(name));
+  if (!f.IsObject() || !f.obj->IsFunction()) return false;
+  CallFromHost(f, Value(self), args);
+  return true;
+}
+
+void Vm::RegisterClass(const std::string& name, Object* ctor) {
+  for (auto& c : classes_) {
+    if (c.first == name) {
+      c.second = ctor;
+      return;
+    }
+  }
+  classes_.emplace_back(name, ctor);
+}
+
+Object* Vm::RegisteredClass(const std::string& name) const {
+  for (auto& c : classes_)
+    if (c.first == name) return c.second;
+  return nullptr;
+}
+
+void Vm::AdvanceTimers(double ms) {
+  timerNowMs_ += ms;
+  // Fire due entries in id order; ones added while firing wait for the next advance.
+  std::size_t count = intervals_.size();
+  for (std::size_t i = 0; i < count && i < intervals_.size(); ++i) {
+    Interval* iv = intervals_[i].get();
+    if (iv->dead || iv->dueMs > timerNowMs_) continue;
+    iv->dueMs = iv->once ? iv->dueMs : timerNowMs_ + std::max(iv->periodMs, 1.0);
+    if (iv->once) iv->dead = true;
+    Value target = iv->target;
+    Value method = iv->method;
+    std::vector<Value> args = iv->args;
+    pinned_.push_back(target);
+    if (method.IsString()) {
+      if (Object* o = target.AsObject()) CallMethodFromHost(o, method.str->s(), args);
+    } else {
+      CallFromHost(target, Value(), args);
+    }
+    pinned_.pop_back();
+  }
+  std::erase_if(intervals_, [](const std::unique_ptr<Interval>& iv) { return iv->dead; });
+}
+
+// --- garbage ---
+
+void Vm::MarkRoots(Tracer& t) {
+  t.Mark(global_);
+  t.Mark(root_);
+  t.Mark(objectProto_);
+  t.Mark(functionProto_);
+  t.Mark(arrayProto_);
+  t.Mark(stringProto_);
+  t.Mark(numberProto_);
+  t.Mark(booleanProto_);
+  t.Mark(dateProto_);
+  t.Mark(errorProto_);
+  t.Mark(clipProto_);
+  t.Mark(buttonProto_);
+  Str* const* a = &atoms_.empty;
+  for (std::size_t i = 0; i < sizeof(Atoms) / sizeof(Str*); ++i) t.Mark(a[i]);
+  for (auto& v : stack_) v.Trace(t);
+  for (auto& v : regs_) v.Trace(t);
+  for (auto& v : pinned_) v.Trace(t);
+  for (auto& iv : intervals_) iv->Trace(t);
+  for (auto& c : classes_) t.Mark(c.second);
+  MarkFrames(t);
+  host_.MarkRoots(t);
+}
+
+void Vm::Collect() {
+  heap_.Collect([&](Tracer& t) { MarkRoots(t); });
+}
+
+void Vm::MaybeCollect() {
+  if (nativeDepth_ > 0) return;
+  if (heap_.BytesSinceCollect() > std::max<std::size_t>(std::size_t(32) << 20, heap_.Bytes())) Collect();
+  if (heap_.Bytes() > limits_.maxHeapBytes) {
+    Collect();
+    if (heap_.Bytes() > limits_.maxHeapBytes) throw ScriptAbort{"Warning: the movie ran out of script memory"};
+  }
+}
+
+}  // namespace avm1

@@ -1,0 +1,194 @@
+#pragma once
+// The AVM1 machine of one movie: heap, global object and built-in classes,
+// conversions, calls, and the interpreter entry points.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/avm1/clip_object.h"
+#include "engine/avm1/error.h"
+#include "engine/avm1/function.h"
+#include "engine/avm1/heap.h"
+#include "engine/avm1/host.h"
+#include "engine/avm1/object.h"
+#include "engine/avm1/value.h"
+#include "engine/avm1/value_stack.h"
+
+namespace avm1 {
+
+struct Limits {
+  double scriptSeconds = 15;  // one action list, then it is stopped
+  int maxCallDepth = 256;     // nested calls
+  std::size_t maxHeapBytes = std::size_t(512) << 20;
+  std::size_t maxStack = 1 << 20;  // operand stack entries
+};
+
+// Names used by the machine itself, interned once.
+struct Atoms {
+  Str *empty, *length, *prototype, *proto, *constructor, *ctor2, *toString, *valueOf, *this_, *arguments, *super_,
+      *callee, *caller, *root, *parent, *global, *undefined, *null_, *true_, *false_, *nan, *name, *message;
+};
+
+struct Frame;
+struct Interval;
+
+class Vm {
+ public:
+  Vm(Host& host, int version, Limits limits = {});
+  ~Vm();
+  Vm(const Vm&) = delete;
+  Vm& operator=(const Vm&) = delete;
+
+  // Runs one action list with `target` as its timeline (this, variables).
+  // Script errors end the list; the machine stays usable.
+  void Run(const CodePtr& code, Object* target);
+  // Calls a function from outside (events, intervals); exceptions become the
+  // uncaught-exception warning. Returns undefined on failure.
+  Value CallFromHost(Value fn, Value self, const std::vector<Value>& args);
+  // Calls `self[name](args)` when it is a function; false when missing.
+  bool CallMethodFromHost(Object* self, std::string_view name, const std::vector<Value>& args);
+
+  // Intervals and timeouts on the frame clock: advance by `ms`, firing due ones.
+  void AdvanceTimers(double ms);
+  // Collects garbage when enough was allocated since the last time.
+  void MaybeCollect();
+  void Collect();
+
+  // --- used by the interpreter and the built-in classes ---
+  Host& host() { return host_; }
+  Heap& heap() { return heap_; }
+  int version() const { return version_; }
+  bool CaseSensitive() const { return version_ >= 7; }
+  const Atoms& atoms() const { return atoms_; }
+  Str* Intern(std::string_view s) { return heap_.Intern(s); }
+  Str* NewStr(std::string s) { return heap_.NewStr(std::move(s)); }
+  Value Text(std::string s) { return Value(heap_.NewStr(std::move(s))); }
+
+  Object* global() { return global_; }
+  Object* NewObject() { return heap_.New<Object>(objectProto_); }
+  ArrayObject* NewArray() { return heap_.New<ArrayObject>(arrayProto_); }
+  NativeFunction* NewNative(NativeFn fn, NativeFn construct = nullptr, Object* prototype = nullptr);
+  // Adds a native method to `o` (don't-enum, as built-ins are).
+  NativeFunction* Method(Object* o, std::string_view name, NativeFn fn, std::uint16_t flags = flag::DontEnum);
+  Object* Boxed(Value primitive);  // String/Number/Boolean wrapper
+
+  // Conversions (version-dependent where the reference is).
+  Value ToPrimitive(Value v, bool stringHint = false);
+  double ToNumber(Value v);
+  double Num(Value v) { return v.type == Type::Number ? v.num : ToNumber(v); }
+  Str* ToStr(Value v);
+  std::string ToString(Value v) { return ToStr(v)->s(); }
+  bool ToBool(Value v) const;
+  Object* ToObject(Value v);  // primitives are boxed; null/undefined give null
+  std::string TypeOf(Value v);
+  Str* NumberStr(double d);
+
+  // Property access with prototypes, getters/setters and watchers.
+  Value Get(Object* o, Str* atom);
+  Value GetMember(Value base, Value name);
+  Value GetMember(Value base, Str* atom);
+  void Set(Object* o, Str* atom, Value v);
+  void SetMember(Value base, Value name, Value v);
+  bool Has(Object* o, Str* atom);
+  bool HasOwn(Object* o, Str* atom);
+  bool Delete(Object* o, Str* atom);
+  // Enumerable names of `o` and its prototypes, in enumeration order.
+  std::vector<Str*> Enumerate(Object* o);
+  Str* Key(Value name);  // property name atom for a value
+  Object* ProtoOf(Object* o) { return o->proto_; }
+  bool InstanceOf(Value v, Object* ctor);
+
+  // Calls; `holder` is where the function was found (for `super`).
+  Value Call(Value fn, Value self, Args args, Object* holder = nullptr) {
+    return Invoke(fn, self, args, holder, false);
+  }
+  // As Call, allowing collection inside script callees (no unrooted values held).
+  Value CallDirect(Value fn, Value self, Args args, Object* holder = nullptr) {
+    return Invoke(fn, self, args, holder, true);
+  }
+  Value Invoke(Value fn, Value self, Args args, Object* holder, bool allowGc);
+  Value Construct(Value ctor, Args args);
+  Value CallMethod(Value self, Str* name, Args args);
+  [[noreturn]] void Throw(Value v) { throw ScriptThrow{v}; }
+  void Warn(std::string_view text);
+
+  // Built-in prototypes and constructors.
+  Object *objectProto_ = nullptr, *functionProto_ = nullptr, *arrayProto_ = nullptr, *stringProto_ = nullptr,
+         *numberProto_ = nullptr, *booleanProto_ = nullptr, *dateProto_ = nullptr, *errorProto_ = nullptr,
+         *clipProto_ = nullptr, *buttonProto_ = nullptr;
+  Object* global_ = nullptr;
+  Object* root_ = nullptr;  // _root/_level0 when there is no clip layer
+
+  std::mt19937 random_{12345};
+  std::vector<std::unique_ptr<Interval>> intervals_;
+  double timerNowMs_ = 0;  // the frame clock intervals run on
+  // Object.registerClass: export name -> constructor.
+  std::vector<std::pair<std::string, Object*>> classes_;
+  void RegisterClass(const std::string& name, Object* ctor);
+  Object* RegisteredClass(const std::string& name) const;
+  int nextIntervalId_ = 1;
+  // Extra roots (e.g. objects the host hands in for one call).
+  std::vector<Value> pinned_;
+
+  // The interpreter (activation.cpp).
+  enum class Flow { Next, Return };
+  Value RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder);
+  void RunFrame(Frame& f);
+  Flow RunRange(Frame& f, std::size_t start, std::size_t end);
+  Flow Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end);
+  void CheckTime();
+  void MaybeCollectAt(Frame&) { MaybeCollect(); }
+  static constexpr std::size_t kReturned = ~std::size_t(0);
+  std::size_t TryBlock(Frame& f, std::size_t tryStart, std::size_t catchStart, std::size_t finStart, std::size_t finEnd,
+                       bool hasCatch, bool hasFinally, Str* catchName, std::uint8_t catchReg, bool inReg);
+  std::size_t SkipActions(Frame& f, std::size_t pc, int count, std::size_t end);
+  // Calls from the interpreter: collection may run inside script callees.
+  Value CallValue(Frame& f, Value fn, Value self, std::vector<Value>& args, Object* holder);
+  Value CallMethodOp(Frame& f, Value obj, Value name, std::vector<Value>& args);
+  Value ConstructOp(Frame& f, Value ctor, std::vector<Value>& args);
+  void CallFrame(Frame& f, Value frame);
+  void GotoFrame2(Frame& f, Value frame, bool play, int bias);
+
+  // Variables and target paths (variables.cpp).
+  Value GetVariable(Frame& f, Str* name);
+  void SetVariable(Frame& f, Str* name, Value v);
+  bool DeleteVariable(Frame& f, Str* name);
+  Value LookupVar(Frame& f, Str* atom);
+  Value LookupFunction(Frame& f, Str* name, Value* self);
+  Object* ResolveTargetString(Frame& f, const std::string& path);
+  void SetTarget(Frame& f, const std::string& path);
+  void SetTargetObject(Frame& f, Object* target);
+  Object* RootOf(Frame& f);
+  // Lookup along the prototype chain; `holder` gets where it was found.
+  bool Lookup(Object* o, Str* atom, Value* out, Object** holder = nullptr);
+
+ private:
+  friend struct Frame;
+  void MarkRoots(Tracer& t);
+  void MarkFrames(Tracer& t);
+  void InstallGlobals();
+
+  Host& host_;
+  Heap heap_;
+  int version_;
+  Limits limits_;
+  Atoms atoms_{};
+
+ public:
+  // Interpreter state (roots).
+  ValueStack stack_;
+  ValueStack regs_;
+  std::vector<Frame*> frames_;
+  int depth_ = 0;
+  int nativeDepth_ = 0;
+  std::chrono::steady_clock::time_point runStart_;
+  std::uint32_t opsSinceCheck_ = 0;
+  bool aborted_ = false;  // a limit stopped all scripts of this movie
+};
+
+}  // namespace avm1
