@@ -548,6 +548,15 @@ void CairoRenderer::EndGroup() {
       cairo_surface_mark_dirty(s);
     }
   }
+  // Alpha and Erase act on an enclosing group; with none they would cut
+  // through the stage's background, so they draw nothing.
+  const bool needsParent = e.blend == swf::BlendMode::Alpha || e.blend == swf::BlendMode::Erase;
+  const bool hasParent = std::any_of(stack_->entries.begin(), stack_->entries.end(),
+                                     [](const Stack::Entry& p) { return p.kind == Stack::Kind::Group; });
+  if (needsParent && !hasParent) {
+    cairo_pattern_destroy(content);
+    return;
+  }
   cairo_save(cr_);
   if (e.blend == swf::BlendMode::Invert) {
     // The background inverted where the group covers it: white DIFFERENCE,

@@ -1,7 +1,9 @@
 #pragma once
 // JPEG, PNG and GIF data into premultiplied ARGB bitmaps, through libjpeg-turbo,
 // libpng and giflib. Each refuses images over the size limits before it
-// allocates their pixels, and says why in `error` when it returns nothing.
+// allocates their pixels and says why in `error` when it returns nothing; a
+// stream that breaks off part-way gives the rows decoded so far, with `error`
+// set as a warning.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -43,8 +43,8 @@ struct BitmapHandle {
 enum class Quality { Low, Medium, High, Best };
 
 // Bitmap fills name bitmaps by character id; the caller resolves them (in the
-// defining movie's dictionary) when a shape is registered. An id that resolves
-// to nothing draws its fill in a solid colour, as a missing bitmap does.
+// defining movie's dictionary) when a shape is registered. A fill whose
+// bitmap resolves to nothing is not drawn.
 using BitmapResolver = std::function<BitmapHandle(std::uint16_t characterId)>;
 
 struct FrameParams {
@@ -61,9 +61,9 @@ struct DrawParams {
 };
 
 // A group is drawn apart and composited onto what lies below with a blend
-// mode, after its filters are applied in order. Layer, Alpha and Erase need
-// the group of the parent they act on: Alpha and Erase groups act on the
-// nearest enclosing Layer group (or the stage).
+// mode, after its filters are applied in order. Alpha and Erase act on the
+// enclosing group (the parent's Layer group); with no enclosing group they
+// draw nothing.
 struct GroupParams {
   swf::BlendMode blend = swf::BlendMode::Normal;
   // Valid until EndGroup. Blur radii and distances are stage pixels: the

@@ -311,6 +311,10 @@ TEST(Picture, BlendModesAndFilters) {
   s.Draw(Box(SolidFill(kBlack), 15, 65, 20, 20), s.At());
   s.r.EndGroup();
   s.r.EndGroup();
+  // Erase with no enclosing group leaves the stage alone.
+  s.r.BeginGroup(erase);
+  s.Draw(Box(SolidFill(kBlack), 45, 42, 10, 6), s.At());
+  s.r.EndGroup();
   // Glow and drop shadow.
   std::vector<swf::Filter> filters(2);
   filters[0].kind = swf::FilterKind::Glow;
@@ -333,6 +337,7 @@ TEST(Picture, BlendModesAndFilters) {
   ExpectColor(px, 79, 25, {200, 100, 0, 255}, 3);    // subtract
   ExpectColor(px, 91, 25, {55, 55, 255, 255}, 3);    // invert
   ExpectColor(px, 25, 75, {255, 255, 255, 255});     // erased
+  ExpectColor(px, 50, 45, {200, 200, 0, 255});       // not erased
   ExpectColor(px, 10, 60, kGreen);
   ExpectColor(px, 70, 70, kBlue);
   const swf::Rgba glow = PixelAt(px, 58, 70);
