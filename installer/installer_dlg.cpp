@@ -52,8 +52,6 @@ void CinstallerDlg::OnSysCommand(UINT id, LPARAM) {
 
 LRESULT CinstallerDlg::OnQueryDragIcon(WPARAM, LPARAM) { return static_cast<LRESULT>(m_hIcon); }
 
-void CinstallerDlg::OnInstallFlash() {
-  Dev().CreateProcess(u".\\install_flash_player_activex\\install_flash_player_activex.exe", u"");
-}
+void CinstallerDlg::OnInstallFlash() { Dev().CreateProcess(kFlashSetupProgram, u""); }
 
-void CinstallerDlg::OnInstallTavlo() { Dev().CreateProcess(u".\\install_tavlo\\install_tavlo.exe", u""); }
+void CinstallerDlg::OnInstallTavlo() { Dev().CreateProcess(kTavloSetupProgram, u""); }

@@ -3,6 +3,10 @@
 // shipped in folders beside it, and an About item in the system menu.
 #include "framework/dialog.h"
 
+// The setup programs, relative to the current directory.
+inline constexpr char16_t kFlashSetupProgram[] = u".\\install_flash_player_activex\\install_flash_player_activex.exe";
+inline constexpr char16_t kTavloSetupProgram[] = u".\\install_tavlo\\install_tavlo.exe";
+
 class CinstallerDlg : public CDialog {
  public:
   explicit CinstallerDlg(CWnd* parent = nullptr);

@@ -1,6 +1,8 @@
 // The desktop installer on the live device. With no window system yet it
 // prints its dialog, presses the buttons given with --click in order, and
 // closes the dialog.
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,21 +12,25 @@
 #include <system_error>
 #include <vector>
 
+#include "apps/common/command_line.h"
+#include "apps/common/device_root.h"
 #include "apps/common/live_device.h"
 #include "framework/app.h"
 #include "installer/installer_app.h"
+#include "installer/installer_dlg.h"
 #include "installer/installer_resources.h"
 #include "platform/device.h"
 #include "platform/text.h"
 
 namespace {
 
-constexpr const char kUsage[] =
-    "usage: installer [--device-root DIR] [--click ID]... [--help]\n"
-    "  --device-root DIR  the device's root folder (default: the current directory)\n"
-    "  --click ID         press button ID (1000: Flash Player setup, 1001: Tavlo setup); repeatable, in order\n"
-    "  --help             show this text\n"
-    "The setup programs are looked up below the current directory.\n";
+const cli::Program kInstallerProgram = {
+    "installer", "1.0", "[options]",
+    "The desktop installer. With no window system yet it prints its dialog, presses the buttons given with\n"
+    "--click in order, reports what each press started, and closes the dialog.",
+    "The setup programs are looked up relative to the current folder:\n"
+    "  install_flash_player_activex/install_flash_player_activex.exe (button 1000)\n"
+    "  install_tavlo/install_tavlo.exe (button 1001)\n"};
 
 struct Options {
   std::string deviceRoot;
@@ -42,7 +48,7 @@ bool ParseInt(const char* text, int& value) {
 // Input for the installer's dialog: show it, press the requested buttons, then close it.
 class ScriptedClicks final : public InputSource {
  public:
-  explicit ScriptedClicks(std::vector<int> clicks) : clicks_(std::move(clicks)) {}
+  ScriptedClicks(std::vector<int> clicks, std::string cwd) : clicks_(std::move(clicks)), cwd_(std::move(cwd)) {}
 
   bool Next(Device& d) override {
     ReportLastClick(d);
@@ -89,10 +95,21 @@ class ScriptedClicks final : public InputSource {
     if (d.Launched().size() > pending_->launchedBefore) {
       std::printf("click %d: started %s\n", pending_->id, ToUtf8(d.Launched().back().program).c_str());
     } else {
-      std::printf("click %d: nothing started\n", pending_->id);
+      std::printf("click %d: nothing started%s\n", pending_->id, LookedFor(pending_->id).c_str());
     }
     std::fflush(stdout);
     pending_.reset();
+  }
+
+  // ": no program at HOST PATH" for a setup button, where its relative path leads from the current folder.
+  std::string LookedFor(int id) const {
+    const char16_t* program = id == inst::IDC_INSTALL_FLASH   ? kFlashSetupProgram
+                              : id == inst::IDC_INSTALL_TAVLO ? kTavloSetupProgram
+                                                              : nullptr;
+    if (!program) return {};
+    std::string relative = ToUtf8(program);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return ": no program at " + (std::filesystem::path(cwd_) / relative).lexically_normal().string();
   }
 
   struct Click {
@@ -100,6 +117,7 @@ class ScriptedClicks final : public InputSource {
     std::size_t launchedBefore;
   };
   std::vector<int> clicks_;
+  std::string cwd_;
   std::optional<Click> pending_;
   std::size_t next_ = 0;
   bool shown_ = false;
@@ -126,26 +144,31 @@ WString DeviceCurrentDirectory(const std::string& root, const std::string& cwd) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (!std::strcmp(arg, "--device-root") && i + 1 < argc) {
-      options.deviceRoot = argv[++i];
-    } else if (!std::strcmp(arg, "--click") && i + 1 < argc) {
-      int id = 0;
-      if (!ParseInt(argv[++i], id)) {
-        std::fprintf(stderr, "installer: --click expects a button id, found '%s'\n", argv[i]);
-        return 2;
-      }
-      options.clicks.push_back(id);
-    } else {
-      std::fprintf(stderr, "installer: unknown option '%s'\n%s", arg, kUsage);
-      return 2;
-    }
+  options.deviceRoot = DefaultDeviceRoot();
+  const std::vector<cli::Option> table = {
+      {"device-root", "DIR",
+       "the device's root folder (default: the same as tavlo's,\n$TAVLO_DEVICE_ROOT, else $XDG_DATA_HOME/tavlo or "
+       "~/.local/share/tavlo)",
+       [&options](const std::string& v) -> std::string {
+         if (v.empty()) return "needs a folder";
+         options.deviceRoot = v;
+         return {};
+       }},
+      {"click", "ID", "press button ID (1000: Flash Player setup, 1001: Tavlo setup);\nrepeatable, in order",
+       [&options](const std::string& v) -> std::string {
+         int id = 0;
+         if (!ParseInt(v.c_str(), id)) return "is not a button id";
+         options.clicks.push_back(id);
+         return {};
+       }},
+  };
+  const cli::Result parsed = cli::Parse(kInstallerProgram, table, argc, argv);
+  if (parsed.exitCode) return *parsed.exitCode;
+  if (!parsed.operands.empty()) {
+    std::fprintf(stderr, "installer: unexpected argument '%s' (try 'installer --help')\n", parsed.operands[0].c_str());
+    return cli::kUsageError;
   }
 
   std::error_code ec;
@@ -154,8 +177,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "installer: cannot read the current directory: %s\n", ec.message().c_str());
     return 1;
   }
-  std::string root = options.deviceRoot.empty() ? cwd : options.deviceRoot;
-  root = std::filesystem::absolute(root, ec).lexically_normal().string();
+  std::string root = std::filesystem::absolute(options.deviceRoot, ec).lexically_normal().string();
+  std::filesystem::create_directories(root, ec);
   if (!std::filesystem::is_directory(root, ec)) {
     std::fprintf(stderr, "installer: device root '%s' is not a folder\n", root.c_str());
     return 1;
@@ -164,7 +187,7 @@ int main(int argc, char** argv) {
   LiveDevice live(root);
   Device& device = live.device;
   device.SetCurrentDirectory(DeviceCurrentDirectory(live.files.HostRoot(), cwd));
-  ScriptedClicks input(options.clicks);
+  ScriptedClicks input(options.clicks, cwd);
   device.SetInputSource(&input);
 
   // The installer always ends its start-up with "do not continue": the

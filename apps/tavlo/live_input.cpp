@@ -22,8 +22,8 @@ LiveInput::LiveInput(std::optional<std::uint64_t> runMs, std::function<std::stri
 bool LiveInput::Next(Device& device) {
   if (ModalEntry* top = device.TopModal()) {
     if (top->kind == ModalKind::MessageBox) {
-      std::cerr << "tavlo: [" << ToUtf8(device.GetWindowText(top->hwnd)) << "] " << ToUtf8(device.Messages().back().text)
-                << "\n";
+      std::cerr << "tavlo: [" << ToUtf8(device.GetWindowText(top->hwnd)) << "] "
+                << ToUtf8(device.Messages().back().text) << "\n";
       device.EndModal(top->hwnd, IDOK);
       return true;
     }
@@ -32,13 +32,16 @@ bool LiveInput::Next(Device& device) {
       return true;
     }
   }
+  if (idle_) idle_();
   const std::uint64_t now = device.GetClock().NowMs();
   if (!exitChosen_ && (g_stopRequested || (runMs_ && now >= *runMs_))) {
     exitChosen_ = true;
     // Dialogs end first, then the frame gets "Exit".
     for (const auto& entry : device.ModalStack()) {
-      if (entry->kind == ModalKind::PopupMenu) device.ChoosePopupCommand(0);
-      else device.EndModal(entry->hwnd, IDCANCEL);
+      if (entry->kind == ModalKind::PopupMenu)
+        device.ChoosePopupCommand(0);
+      else
+        device.EndModal(entry->hwnd, IDCANCEL);
     }
     exit_();
     return true;
@@ -46,6 +49,7 @@ bool LiveInput::Next(Device& device) {
   if (status_ && now >= nextStatus_) {
     std::cout << status_() << std::endl;
     nextStatus_ = now + 1000;
+    if (!std::cout) status_ = nullptr;  // EPIPE: the reader has gone
   }
   std::uint64_t wake = now + 50;
   if (const auto due = device.NextTimerDue()) wake = std::min(wake, std::max(*due, now));

@@ -1,0 +1,63 @@
+#include "apps/tavlo/load_reporter.h"
+
+#include <cstdio>
+
+#include "engine/movie_engine.h"
+#include "platform/text.h"
+
+class LoadReporter::Control final : public DispatchControl {
+ public:
+  Control(LoadReporter& reporter, std::unique_ptr<DispatchControl> inner)
+      : reporter_(reporter), inner_(std::move(inner)) {
+    reporter_.live_ = inner_.get();
+  }
+  ~Control() override {
+    if (reporter_.live_ == inner_.get()) reporter_.live_ = nullptr;
+  }
+
+  Variant Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<const Variant> args) override {
+    const bool newMovie = dispatchId == dispid::Movie && kind == InvokeKind::Put && args.size() == 1 &&
+                          std::holds_alternative<WString>(args[0]);
+    if (newMovie) reporter_.Settle(*inner_);  // the load being replaced may have failed since the last look
+    Variant result = inner_->Invoke(dispatchId, kind, args);
+    if (newMovie) reporter_.Started(*inner_, std::get<WString>(args[0]));
+    return result;
+  }
+
+ private:
+  LoadReporter& reporter_;
+  std::unique_ptr<DispatchControl> inner_;
+};
+
+ControlFactory LoadReporter::Wrap(ControlFactory inner) {
+  return [this, inner = std::move(inner)](ControlSite& site) -> std::unique_ptr<DispatchControl> {
+    std::unique_ptr<DispatchControl> control = inner(site);
+    if (!control) return nullptr;
+    return std::make_unique<Control>(*this, std::move(control));
+  };
+}
+
+void LoadReporter::Started(DispatchControl& control, const WString& url) {
+  url_ = url;
+  settled_ = url.empty() || url == u"file://";
+  Settle(control);  // local files are loaded by the time the put returns
+}
+
+void LoadReporter::Check() {
+  if (live_) Settle(*live_);
+}
+
+void LoadReporter::Settle(DispatchControl& control) {
+  if (settled_) return;
+  const WString error = VariantToText(control.Invoke(dispid::EngineLoadError, InvokeKind::Get, {}));
+  if (!error.empty()) {
+    settled_ = true;
+    if (IsCompanion(url_)) {
+      std::fprintf(stderr, "tavlo: no companion movie (%s)\n", ToUtf8(url_).c_str());
+    } else {
+      std::fprintf(stderr, "tavlo: cannot play %s: %s\n", ToUtf8(url_).c_str(), ToUtf8(error).c_str());
+    }
+    return;
+  }
+  if (VariantToInt(control.Invoke(dispid::ReadyState, InvokeKind::Get, {})) >= 4) settled_ = true;
+}

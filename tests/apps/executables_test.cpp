@@ -1,0 +1,150 @@
+// The executables as a user meets them: bad command lines, relative movie
+// paths, failed loads named by their URL, and a reader that goes away.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/swf_writer.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kApps = TAVLO_BINARY_DIR "/apps/";
+
+struct Outcome {
+  int exitCode = -1;  // -1: ended by a signal
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Runs an executable of apps/ to its end in `cwd`. closedStdout: standard output is a pipe nobody reads.
+Outcome Exec(const std::string& program, std::vector<std::string> args, const std::string& cwd,
+             bool closedStdout = false) {
+  TempDir logs("tavlo-exec");
+  const std::string out = logs.Path() + "/out", err = logs.Path() + "/err";
+  args.insert(args.begin(), kApps + program);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipeFds[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  if (closedStdout) {
+    EXPECT_EQ(::pipe(pipeFds), 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  Outcome run;
+  const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (closedStdout) {
+    ::close(pipeFds[0]);  // the reader goes away at once
+    ::close(pipeFds[1]);
+  }
+  if (spawned != 0) return run;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.out = ReadAll(out);
+  run.err = ReadAll(err);
+  return run;
+}
+
+TEST(ExecutablesTest, BadCommandLinesEndWithOneLineAndExitCode2) {
+  TempDir cwd("tavlo-cli");
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"tavlo", {"--bogus"}, "unknown option '--bogus'"},
+      {"tavlo", {"--run-ms", "-5"}, "--run-ms '-5'"},
+      {"tavlo", {"--run-ms=soon", "demo.swf"}, "--run-ms 'soon'"},
+      {"tavlo", {"--device-root"}, "'--device-root' needs a value"},
+      {"installer", {"--click"}, "'--click' needs a value"},
+      {"installer", {"--click=abc"}, "--click 'abc'"},
+      {"installer", {"--version=2"}, "takes no value"},
+      {"tavlo-sim", {"--bogus", "x.tavlo"}, "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Exec(c.program, c.args, cwd.Path());
+    EXPECT_EQ(run.exitCode, 2) << c.program << " " << c.args[0];
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  for (const std::string program : {"tavlo", "installer", "tavlo-sim"}) {
+    const Outcome run = Exec(program, {"--version"}, cwd.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind(program + " ", 0), 0u) << run.out;
+  }
+}
+
+TEST(ExecutablesTest, TavloTakesEqualsFormsAndRelativeMoviePaths) {
+  TempDir dir("tavlo-rel");
+  std::filesystem::create_directories(dir.Path() + "/probe");
+  std::filesystem::create_directories(dir.Path() + "/elsewhere");
+  WriteFileBytes(dir.Path() + "/probe/demo.swf", WriteSwf(MakeSimpleMovie(100, 100, 30)));
+  const Outcome run = Exec("tavlo", {"--device-root=" + dir.Path() + "/root", "--run-ms=1500", "../probe/demo.swf"},
+                           dir.Path() + "/elsewhere");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/root")) << "--device-root=DIR was not taken";
+  EXPECT_NE(run.out.find("tavlo: playing, frame 1 of 30: file://" + dir.Path() + "/probe/demo.swf"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ExecutablesTest, FailedLoadIsReportedOnceWithItsOwnUrl) {
+  TempDir dir("tavlo-missing");
+  const Outcome run =
+      Exec("tavlo", {"--device-root", dir.Path() + "/root", "--run-ms", "1200", "missing.swf"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string named = "tavlo: cannot play file://" + dir.Path() + "/missing.swf: ";
+  EXPECT_EQ(Count(run.err, named), 1u) << run.err;
+  // The companion movie tried afterwards is one quiet line, not an error.
+  EXPECT_EQ(Count(run.err, "tavlo: no companion movie"), 1u) << run.err;
+  EXPECT_EQ(Count(run.err, "\n"), 2u) << run.err;
+}
+
+TEST(ExecutablesTest, ReaderGoingAwayDoesNotEndThePlayer) {
+  TempDir dir("tavlo-pipe");
+  const Outcome run = Exec("tavlo", {"--device-root", dir.Path(), "--run-ms", "1500"}, dir.Path(), true);
+  EXPECT_EQ(run.exitCode, 0) << "ended by SIGPIPE";
+}
+
+TEST(ExecutablesTest, InstallerNamesTheSetupProgramItLookedFor) {
+  TempDir dir("tavlo-inst");
+  const Outcome run = Exec("installer", {"--device-root", dir.Path() + "/root", "--click", "1001"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(
+      run.out.find("click 1001: nothing started: no program at " + dir.Path() + "/install_tavlo/install_tavlo.exe"),
+      std::string::npos)
+      << run.out;
+}
+
+}  // namespace
