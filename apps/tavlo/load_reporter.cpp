@@ -24,6 +24,13 @@ class LoadReporter::Control final : public DispatchControl {
     return result;
   }
 
+  void Paint(const PixelSurface& target, const Rect& clip) override { inner_->Paint(target, clip); }
+  void Pointer(const PointerInput& input) override { inner_->Pointer(input); }
+  void Key(const KeyInput& input) override { inner_->Key(input); }
+  void Resize(int width, int height) override { inner_->Resize(width, height); }
+  void Tick(std::uint64_t nowMs) override { inner_->Tick(nowMs); }
+  void MixAudio(std::span<std::int16_t> interleaved) override { inner_->MixAudio(interleaved); }
+
  private:
   LoadReporter& reporter_;
   std::unique_ptr<DispatchControl> inner_;

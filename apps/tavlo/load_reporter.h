@@ -2,7 +2,8 @@
 // Stands between the player and the movie control and reports, once on
 // standard error, each load that fails, with the URL the player gave and the
 // control's reason. The companion movie's failure (its absence is normal) is
-// one quiet line. Every call is passed through unchanged.
+// one quiet line. Every call (Invoke, painting, input, ticks, sound) is
+// passed through unchanged.
 #include <memory>
 #include <string>
 
