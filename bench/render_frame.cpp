@@ -76,8 +76,9 @@ struct HeavyScene {
       place(Blob(rng, 8, 800, {{f}, {}}, false));
     }
   }
-  void Frame() {
+  void Frame(render::Quality quality) {
     render::FrameParams f;
+    f.quality = quality;
     renderer.BeginFrame(f);
     render::DrawParams d;
     for (const auto& [h, m] : items) {
@@ -88,11 +89,13 @@ struct HeavyScene {
   }
 };
 
+// Argument: the quality (0 low, 1 medium, 2 high, 3 best).
 void BM_HeavyFrame480x640(benchmark::State& state) {
   HeavyScene scene;
-  for (auto _ : state) scene.Frame();
+  const auto quality = static_cast<render::Quality>(state.range(0));
+  for (auto _ : state) scene.Frame(quality);
 }
-BENCHMARK(BM_HeavyFrame480x640)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeavyFrame480x640)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ShapeConversion(benchmark::State& state) {
   std::mt19937 rng(1);
