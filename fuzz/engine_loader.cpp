@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/frame_script.h"
-#include "swf/stream_decoder.h"
 #include "engine/timeline.h"
+#include "swf/stream_decoder.h"
 
 namespace {
 
@@ -36,10 +36,11 @@ void Exercise(const LoadResult& r) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > kMaxInput) return 0;
   std::vector<std::uint8_t> file(data, data + size);
-  // The first byte picks the signature; the fuzzer owns everything after it.
+  // The first byte picks the signature (a real movie's own one is kept, so
+  // the corpus movies seed as themselves); the fuzzer owns everything after it.
   static constexpr char kSignatures[] = {'F', 'C', 'Z'};
   const std::uint8_t pick = file[0];
-  file[0] = static_cast<std::uint8_t>(kSignatures[pick % 3]);
+  if (pick != 'F' && pick != 'C' && pick != 'Z') file[0] = static_cast<std::uint8_t>(kSignatures[pick % 3]);
   if (file.size() >= 3) {
     file[1] = 'W';
     file[2] = 'S';

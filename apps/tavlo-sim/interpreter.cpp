@@ -83,8 +83,8 @@ void Interpreter::EndOfScript() {
           entry->kind == ModalKind::FileDialog) {
         currentLine_ = lines_.empty() ? 0 : lines_.back().number;
         const char* what = entry->kind == ModalKind::MessageBox ? "a message box" : "a dialog";
-        Fail(std::string(what) + " is still up at the end of the script: " +
-             QuoteText(device_->GetWindowText(entry->hwnd)));
+        Fail(std::string(what) +
+             " is still up at the end of the script: " + QuoteText(device_->GetWindowText(entry->hwnd)));
       }
     }
   }
@@ -100,7 +100,8 @@ Device& Interpreter::Dev() {
 }
 
 void Interpreter::RequireRunning() {
-  if (phase_ != Phase::Running) Fail(phase_ == Phase::Setup ? "the program has not been started" : "the program has ended");
+  if (phase_ != Phase::Running)
+    Fail(phase_ == Phase::Setup ? "the program has not been started" : "the program has ended");
 }
 
 int Interpreter::Run() {
@@ -130,11 +131,14 @@ bool Interpreter::Execute(const ScriptLine& line) {
   const std::optional<std::string> word = r.Word();
   if (!word) Fail(r.Error());
   if (*word == "print" || *word == "expect") {
+    const LineReader atQuery = r;
     const std::optional<std::string> q = r.Word();
     if (!q) Fail("expected a query after '" + *word + "'");
     const std::string value = Query(*q, r);
     if (*word == "print") {
-      std::cout << *q << " = " << value << "\n";
+      // The whole query as written (all its words), not only its first word.
+      LineReader whole = atQuery;
+      std::cout << whole.Rest() << " = " << value << "\n";
     } else {
       const std::string expected = r.Rest();
       if (value != expected) Fail("expected " + *q + " " + expected + ", found " + value);

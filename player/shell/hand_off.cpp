@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "player/shell/player_app.h"
 #include "platform/text.h"
+#include "player/shell/player_app.h"
 
 std::string HandOffRecord(const WString& commandLine) {
   // The buffer's first bytes: the cut command line, then its terminator and
@@ -28,7 +28,7 @@ namespace {
 // refused before the open is tried.
 bool IsReadableFile(FileSystem& files, const WString& path) {
   if (path.empty()) return false;
-  struct stat st{};
+  struct stat st {};
   if (::stat(files.HostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   return files.Open(path, "rb") != nullptr;
 }
@@ -52,6 +52,9 @@ void WriteHandOff(FileSystem& files, const std::string& record) {
 
 bool CPlayerApp::InitApplication() {
   Device& d = GetDevice();
+  // Every start begins from fresh process state, also a second run of the
+  // application in one process.
+  g_bCompanionPending = 1;
   // The help request starts the system's help viewer.
   d.AddSystemProgram(u"peghelp.exe");
   if (IsReadableFile(d.Files(), m_lpCmdLine)) WriteHandOff(d.Files(), HandOffRecord(m_lpCmdLine));

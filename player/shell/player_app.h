@@ -1,5 +1,6 @@
 #pragma once
 // The application: start-up of the player and its two commands.
+#include <cstdint>
 #include <memory>
 
 #include "framework/app.h"
@@ -28,6 +29,10 @@ class CPlayerApp : public CWinApp {
 };
 
 extern CPlayerApp theApp;
+
+// True until the companion movie has been tried (or a hand-off file took its
+// place); set again at each application start.
+extern std::uint8_t g_bCompanionPending;
 
 // The hand-off file that a second start leaves for the running instance.
 inline constexpr char16_t kHandOffPath[] = u"\\A347BD5F-BAD90-46785.txt";

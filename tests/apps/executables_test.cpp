@@ -137,6 +137,18 @@ TEST(ExecutablesTest, ReaderGoingAwayDoesNotEndThePlayer) {
   EXPECT_EQ(run.exitCode, 0) << "ended by SIGPIPE";
 }
 
+TEST(ExecutablesTest, SimPrintShowsTheWholeQuery) {
+  TempDir dir("tavlo-print");
+  {
+    std::ofstream script(dir.Path() + "/print.tavlo");
+    script << "start\nprint rect frame\nprint time\n";
+  }
+  const Outcome run = Exec("tavlo-sim", {"print.tavlo"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("rect frame = 0 26 240 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\ntime = "), std::string::npos) << run.out;
+}
+
 TEST(ExecutablesTest, InstallerNamesTheSetupProgramItLookedFor) {
   TempDir dir("tavlo-inst");
   const Outcome run = Exec("installer", {"--device-root", dir.Path() + "/root", "--click", "1001"}, dir.Path());
