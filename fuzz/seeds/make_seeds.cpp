@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/support/fuzz_seeds.h"
+#include "tests/support/media_fixtures.h"
 #include "tests/support/swf_writer.h"
 #include "tests/support/text_writer.h"
 
@@ -23,6 +24,44 @@ int main(int argc, char** argv) {
     movie.tags.push_back(swftag::ShowFrameTag());
     movie.frameCount = 4;
     WriteFileBytes(dir + "/timeline-" + std::to_string(n++) + ".swf", WriteSwf(movie));
+  }
+  // Sound tag bodies for the media decoder: a kind byte, then the tag's body.
+  const auto tone = SineTone(11025, 0.05, 440, 8000);
+  const auto seed = [&](std::uint8_t kind, const Bytes& body, const std::string& name) {
+    Bytes b{kind};
+    b.insert(b.end(), body.begin(), body.end());
+    WriteFileBytes(dir + "/" + name, b);
+  };
+  seed(0, swftag::DefineSoundTag(1, swftag::SoundFormatByte(3, 1, true, false), 551, PcmBytes(tone)).body, "pcm.bin");
+  if (const auto mp3 = EncodeMp3(tone, 11025, 1))
+    seed(0, swftag::DefineSoundTag(1, swftag::SoundFormatByte(2, 1, true, false), 551, *mp3, 0).body, "mp3.bin");
+  if (const auto adpcm = EncodeFlvAudio(tone, 11025, 1, "adpcm_swf", 11025); adpcm && !adpcm->empty())
+    seed(0, swftag::DefineSoundTag(1, swftag::SoundFormatByte(1, 1, true, false), 551, adpcm->front()).body,
+         "adpcm.bin");
+  swftag::SoundInfoFields info;
+  info.loops = 2;
+  info.envelope = {{0, 0, 32768}, {400, 32768, 0}};
+  seed(1, swftag::StartSoundTag(1, info).body, "start.bin");
+  Bytes stream = swftag::SoundStreamHeadTag(swftag::SoundFormatByte(3, 1, true, false), 100, false).body;
+  for (int i = 0; i < 3; ++i) {
+    stream.push_back(24);  // a block of 24 * 8 bytes
+    stream.insert(stream.end(), 192, static_cast<std::uint8_t>(i * 40));
+  }
+  seed(2, stream, "stream.bin");
+  for (const char* codec : {"flv1", "flashsv", "flashsv2"}) {
+    const auto packets = EncodeFlvVideo({QuarterPicture(32, 24, 0), QuarterPicture(32, 24, 2)}, 32, 24, codec);
+    if (!packets) continue;
+    const std::uint8_t id = std::string(codec) == "flv1" ? 2 : std::string(codec) == "flashsv" ? 3 : 6;
+    Bytes video = swftag::DefineVideoStreamTag(1, 2, 32, 24, id).body;
+    for (const auto& p : *packets) {
+      // A length byte n, then the packet zero-padded to n * 16 bytes.
+      const std::size_t n = std::min<std::size_t>(255, (p.size() + 15) / 16);
+      video.push_back(static_cast<std::uint8_t>(n));
+      const std::size_t start = video.size();
+      video.insert(video.end(), p.begin(), p.begin() + static_cast<std::ptrdiff_t>(std::min(p.size(), n * 16)));
+      video.resize(start + n * 16, 0);
+    }
+    seed(3, video, std::string("video-") + codec + ".bin");
   }
   return 0;
 }

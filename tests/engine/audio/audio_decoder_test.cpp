@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/audio/signal.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "swf/records/sound.h"
-#include "tests/support/sound_fixtures.h"
+#include "tests/support/media_fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/sound_fixtures.h"
+#include "tests/support/media_fixtures.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -81,15 +81,10 @@ std::vector<Bytes> SplitMp3Frames(const Bytes& mp3) {
   return frames;
 }
 
-std::optional<std::vector<Bytes>> EncodeFlvAudio(const std::vector<std::int16_t>& pcm, int rate, int channels,
-                                                 const std::string& codec, int outRate) {
-  TempDir dir("tavlo-flv");
-  WriteFileBytes(dir.Path() + "/in.raw", PcmBytes(pcm));
-  const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -f s16le -ar " + std::to_string(rate) +
-                          " -ac " + std::to_string(channels) + " -i '" + dir.Path() + "/in.raw' -ar " +
-                          std::to_string(outRate) + " -c:a " + codec + " -f flv '" + dir.Path() + "/out.flv'";
-  if (!Run(cmd)) return std::nullopt;
-  const auto flv = ReadAll(dir.Path() + "/out.flv");
+namespace {
+// The payloads of the FLV's tags of `type` (8 audio, 9 video) without their flags byte.
+std::optional<std::vector<Bytes>> FlvPackets(const std::string& path, std::uint8_t wanted) {
+  const auto flv = ReadAll(path);
   if (!flv || flv->size() < 13) return std::nullopt;
   std::vector<Bytes> packets;
   const Bytes& f = *flv;
@@ -99,12 +94,48 @@ std::optional<std::vector<Bytes>> EncodeFlvAudio(const std::vector<std::int16_t>
     const std::size_t size = (std::size_t{f[pos + 1]} << 16) | (std::size_t{f[pos + 2]} << 8) | f[pos + 3];
     const std::size_t data = pos + 11;
     if (data + size > f.size()) break;
-    if (type == 8 && size > 1)
+    if (type == wanted && size > 1)
       packets.emplace_back(f.begin() + static_cast<std::ptrdiff_t>(data + 1),
                            f.begin() + static_cast<std::ptrdiff_t>(data + size));
     pos = data + size + 4;
   }
   return packets;
+}
+}  // namespace
+
+std::optional<std::vector<Bytes>> EncodeFlvAudio(const std::vector<std::int16_t>& pcm, int rate, int channels,
+                                                 const std::string& codec, int outRate) {
+  TempDir dir("tavlo-flv");
+  WriteFileBytes(dir.Path() + "/in.raw", PcmBytes(pcm));
+  const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -f s16le -ar " + std::to_string(rate) +
+                          " -ac " + std::to_string(channels) + " -i '" + dir.Path() + "/in.raw' -ar " +
+                          std::to_string(outRate) + " -c:a " + codec + " -f flv '" + dir.Path() + "/out.flv'";
+  if (!Run(cmd)) return std::nullopt;
+  return FlvPackets(dir.Path() + "/out.flv", 8);
+}
+
+Bytes QuarterPicture(int w, int h, int frame) {
+  static constexpr std::uint8_t kColors[4][3] = {{220, 40, 40}, {40, 200, 60}, {50, 60, 230}, {240, 230, 50}};
+  Bytes rgb(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int q = ((x + frame) % w >= w / 2 ? 1 : 0) + (y >= h / 2 ? 2 : 0);
+      for (int c = 0; c < 3; ++c) rgb[(static_cast<std::size_t>(y) * w + x) * 3 + c] = kColors[q][c];
+    }
+  return rgb;
+}
+
+std::optional<std::vector<Bytes>> EncodeFlvVideo(const std::vector<Bytes>& rgbFrames, int w, int h,
+                                                 const std::string& codec) {
+  TempDir dir("tavlo-flv");
+  Bytes all;
+  for (const auto& f : rgbFrames) all.insert(all.end(), f.begin(), f.end());
+  WriteFileBytes(dir.Path() + "/in.raw", all);
+  const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -f rawvideo -pix_fmt rgb24 -s " +
+                          std::to_string(w) + "x" + std::to_string(h) + " -r 10 -i '" + dir.Path() + "/in.raw' -c:v " +
+                          codec + (codec == "flv1" ? " -q:v 2" : "") + " -f flv '" + dir.Path() + "/out.flv'";
+  if (!Run(cmd)) return std::nullopt;
+  return FlvPackets(dir.Path() + "/out.flv", 9);
 }
 
 namespace swftag {
@@ -177,6 +208,25 @@ SwfTag SoundStreamBlockTag(const Bytes& data, std::optional<std::uint16_t> mp3Sa
     PutU16(t.body, 0);
   }
   t.body.insert(t.body.end(), data.begin(), data.end());
+  return t;
+}
+SwfTag DefineVideoStreamTag(std::uint16_t id, std::uint16_t frames, std::uint16_t w, std::uint16_t h,
+                            std::uint8_t codec, bool smoothing) {
+  SwfTag t{swf::tag::DefineVideoStream, {}};
+  PutU16(t.body, id);
+  PutU16(t.body, frames);
+  PutU16(t.body, w);
+  PutU16(t.body, h);
+  t.body.push_back(smoothing ? 1 : 0);
+  t.body.push_back(codec);
+  return t;
+}
+
+SwfTag VideoFrameTag(std::uint16_t id, std::uint16_t frame, const Bytes& packet) {
+  SwfTag t{swf::tag::VideoFrame, {}};
+  PutU16(t.body, id);
+  PutU16(t.body, frame);
+  t.body.insert(t.body.end(), packet.begin(), packet.end());
   return t;
 }
 }  // namespace swftag

@@ -1,7 +1,7 @@
 #pragma once
-// Sound fixtures made at test time: tones generated in code, encoded by the
-// system's encoders (lame, ffmpeg) into the codecs a SWF carries, and the sound
-// tags that hold them.
+// Sound and video fixtures made at test time: tones and pictures generated in
+// code, encoded by the system's encoders (lame, ffmpeg) into the codecs a SWF
+// carries, and the tags that hold them.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -27,6 +27,14 @@ std::vector<Bytes> SplitMp3Frames(const Bytes& mp3);
 std::optional<std::vector<Bytes>> EncodeFlvAudio(const std::vector<std::int16_t>& pcm, int rate, int channels,
                                                  const std::string& codec, int outRate);
 
+// A test picture of w x h: four coloured quarters shifted by `frame` px, as
+// packed 8-bit RGB.
+Bytes QuarterPicture(int w, int h, int frame);
+// The video packets ffmpeg writes into an FLV for `codec` (flv1, flashsv,
+// flashsv2), each without its FLV flags byte. Nullopt when ffmpeg fails.
+std::optional<std::vector<Bytes>> EncodeFlvVideo(const std::vector<Bytes>& rgbFrames, int w, int h,
+                                                 const std::string& codec);
+
 namespace swftag {
 // The sound format byte: codec 0..15, rate index 0..3 (5.5/11/22/44 kHz).
 std::uint8_t SoundFormatByte(int codec, int rateIndex, bool sixteenBit, bool stereo);
@@ -43,4 +51,7 @@ SwfTag StartSoundTag(std::uint16_t id, const SoundInfoFields& info = {});
 SwfTag SoundStreamHeadTag(std::uint8_t format, std::uint16_t samplesPerBlock, bool mp3);
 // `mp3Samples` gives the MP3 block header (sample count, seek 0).
 SwfTag SoundStreamBlockTag(const Bytes& data, std::optional<std::uint16_t> mp3Samples = std::nullopt);
+SwfTag DefineVideoStreamTag(std::uint16_t id, std::uint16_t frames, std::uint16_t w, std::uint16_t h,
+                            std::uint8_t codec, bool smoothing = false);
+SwfTag VideoFrameTag(std::uint16_t id, std::uint16_t frame, const Bytes& packet);
 }  // namespace swftag

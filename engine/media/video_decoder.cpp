@@ -1,0 +1,147 @@
+#include "engine/media/video_decoder.h"
+
+#include <algorithm>
+
+#include "engine/media/codec_log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace engine::media {
+namespace {
+
+using swf::VideoCodec;
+
+struct CodecContextFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+
+AVCodecID CodecIdFor(std::uint8_t codec) {
+  switch (static_cast<VideoCodec>(codec)) {
+    case VideoCodec::SorensonH263:
+      return AV_CODEC_ID_FLV1;
+    case VideoCodec::ScreenVideo:
+      return AV_CODEC_ID_FLASHSV;
+    case VideoCodec::Vp6:
+      return AV_CODEC_ID_VP6F;
+    case VideoCodec::Vp6Alpha:
+      return AV_CODEC_ID_VP6A;
+    case VideoCodec::ScreenVideo2:
+      return AV_CODEC_ID_FLASHSV2;
+  }
+  return AV_CODEC_ID_NONE;
+}
+
+std::uint8_t Clamp8(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+// BT.601 studio-range YUV to RGB in 16.16 fixed point.
+std::uint32_t YuvToArgb(int y, int u, int v, int a) {
+  const int c = (y - 16) * 76309, d = u - 128, e = v - 128;
+  int r = Clamp8((c + 104597 * e + 32768) >> 16);
+  int g = Clamp8((c - 25675 * d - 53279 * e + 32768) >> 16);
+  int b = Clamp8((c + 132201 * d + 32768) >> 16);
+  if (a != 255) {
+    r = r * a / 255;
+    g = g * a / 255;
+    b = b * a / 255;
+  }
+  return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
+         (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+}
+
+// The decoders' output formats: planar 4:2:0 (with alpha for VP6A) and packed BGR.
+std::optional<VideoPicture> ToPicture(const AVFrame& f) {
+  if (f.width <= 0 || f.height <= 0 || f.width > kMaxVideoSide || f.height > kMaxVideoSide) return std::nullopt;
+  VideoPicture p;
+  p.width = f.width;
+  p.height = f.height;
+  p.pixels.resize(static_cast<std::size_t>(f.width) * f.height);
+  const auto format = static_cast<AVPixelFormat>(f.format);
+  for (int y = 0; y < f.height; ++y) {
+    std::uint32_t* row = p.pixels.data() + static_cast<std::size_t>(y) * f.width;
+    switch (format) {
+      case AV_PIX_FMT_YUV420P:
+      case AV_PIX_FMT_YUVJ420P:
+      case AV_PIX_FMT_YUVA420P: {
+        const std::uint8_t* ys = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
+        const std::uint8_t* us = f.data[1] + static_cast<std::ptrdiff_t>(y / 2) * f.linesize[1];
+        const std::uint8_t* vs = f.data[2] + static_cast<std::ptrdiff_t>(y / 2) * f.linesize[2];
+        const std::uint8_t* as =
+            format == AV_PIX_FMT_YUVA420P ? f.data[3] + static_cast<std::ptrdiff_t>(y) * f.linesize[3] : nullptr;
+        for (int x = 0; x < f.width; ++x) row[x] = YuvToArgb(ys[x], us[x / 2], vs[x / 2], as ? as[x] : 255);
+        break;
+      }
+      case AV_PIX_FMT_BGR24: {
+        const std::uint8_t* s = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
+        for (int x = 0; x < f.width; ++x)
+          row[x] = 0xFF000000u | (std::uint32_t{s[3 * x + 2]} << 16) | (std::uint32_t{s[3 * x + 1]} << 8) | s[3 * x];
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+struct VideoDecoder::Impl {
+  std::unique_ptr<AVCodecContext, CodecContextFree> codec;
+  std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
+  std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
+  std::vector<std::uint8_t> padded;
+  bool first = true;
+};
+
+VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+VideoDecoder::~VideoDecoder() = default;
+
+std::unique_ptr<VideoDecoder> VideoDecoder::Create(const swf::DefineVideoStream& stream) {
+  QuietCodecLog();
+  const AVCodec* decoder = avcodec_find_decoder(CodecIdFor(stream.codec));
+  if (!decoder) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->codec.reset(avcodec_alloc_context3(decoder));
+  if (!impl->codec || !impl->packet || !impl->frame) return nullptr;
+  impl->codec->width = stream.width;
+  impl->codec->height = stream.height;
+  // One thread: the engine decodes on its own tick, and pictures come out in order.
+  impl->codec->thread_count = 1;
+  if (stream.deblocking == 1) impl->codec->skip_loop_filter = AVDISCARD_ALL;
+  if (avcodec_open2(impl->codec.get(), decoder, nullptr) < 0) return nullptr;
+  return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(impl)));
+}
+
+std::optional<VideoPicture> VideoDecoder::Decode(std::span<const std::uint8_t> packet) {
+  Impl& d = *impl_;
+  if (packet.empty()) return std::nullopt;
+  d.padded.assign(packet.begin(), packet.end());
+  d.padded.resize(packet.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  d.packet->data = d.padded.data();
+  d.packet->size = static_cast<int>(packet.size());
+  // A VideoFrame carries no key-frame flag; screen video 2 keeps the first
+  // frame's blocks as the reference later frames build on.
+  d.packet->flags = d.first ? AV_PKT_FLAG_KEY : 0;
+  d.first = false;
+  const int sent = avcodec_send_packet(d.codec.get(), d.packet.get());
+  d.packet->data = nullptr;
+  d.packet->size = 0;
+  if (sent < 0) return std::nullopt;
+  std::optional<VideoPicture> picture;
+  while (avcodec_receive_frame(d.codec.get(), d.frame.get()) >= 0) {
+    picture = ToPicture(*d.frame);
+    av_frame_unref(d.frame.get());
+  }
+  return picture;
+}
+
+}  // namespace engine::media
