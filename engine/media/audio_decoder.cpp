@@ -284,6 +284,8 @@ DecodedSound DecodeSound(const swf::DefineSound& sound) {
   }
   result.ok = decoder->Decode(sound.data, result.samples, sound.sampleCount);
   if (result.ok) decoder->Finish(result.samples);
+  // Data that gives no sound at all is damaged too (an MP3 parser finds no frame in garbage).
+  if (result.samples.empty() && !sound.data.empty()) result.ok = false;
   if (!result.ok) {
     result.samples.clear();
     return result;

@@ -58,9 +58,9 @@ std::uint32_t YuvToArgb(int y, int u, int v, int a) {
 }
 
 // The decoders' output formats: planar 4:2:0 (with alpha for VP6A) and packed BGR.
-std::optional<VideoPicture> ToPicture(const AVFrame& f) {
+std::optional<render::Bitmap> ToPicture(const AVFrame& f) {
   if (f.width <= 0 || f.height <= 0 || f.width > kMaxVideoSide || f.height > kMaxVideoSide) return std::nullopt;
-  VideoPicture p;
+  render::Bitmap p;
   p.width = f.width;
   p.height = f.height;
   p.pixels.resize(static_cast<std::size_t>(f.width) * f.height);
@@ -77,6 +77,7 @@ std::optional<VideoPicture> ToPicture(const AVFrame& f) {
         const std::uint8_t* as =
             format == AV_PIX_FMT_YUVA420P ? f.data[3] + static_cast<std::ptrdiff_t>(y) * f.linesize[3] : nullptr;
         for (int x = 0; x < f.width; ++x) row[x] = YuvToArgb(ys[x], us[x / 2], vs[x / 2], as ? as[x] : 255);
+        if (as) p.opaque = false;
         break;
       }
       case AV_PIX_FMT_BGR24: {
@@ -121,7 +122,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Create(const swf::DefineVideoStream&
   return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(impl)));
 }
 
-std::optional<VideoPicture> VideoDecoder::Decode(std::span<const std::uint8_t> packet) {
+std::optional<render::Bitmap> VideoDecoder::Decode(std::span<const std::uint8_t> packet) {
   Impl& d = *impl_;
   if (packet.empty()) return std::nullopt;
   d.padded.assign(packet.begin(), packet.end());
@@ -136,7 +137,7 @@ std::optional<VideoPicture> VideoDecoder::Decode(std::span<const std::uint8_t> p
   d.packet->data = nullptr;
   d.packet->size = 0;
   if (sent < 0) return std::nullopt;
-  std::optional<VideoPicture> picture;
+  std::optional<render::Bitmap> picture;
   while (avcodec_receive_frame(d.codec.get(), d.frame.get()) >= 0) {
     picture = ToPicture(*d.frame);
     av_frame_unref(d.frame.get());

@@ -1,22 +1,17 @@
 #pragma once
 // Embedded video decoding through libavcodec: Sorenson H.263, screen video 1
-// and 2, VP6 with and without alpha, each frame given as a picture the
-// renderer can register as a bitmap.
+// and 2, VP6 with and without alpha, each frame given as a bitmap for the
+// renderer (RegisterBitmap).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "engine/render/bitmap.h"
 #include "swf/records/video.h"
 
 namespace engine::media {
-
-// Premultiplied 32-bit ARGB, native-endian 0xAARRGGBB words, rows packed.
-struct VideoPicture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-};
 
 class VideoDecoder {
  public:
@@ -28,7 +23,7 @@ class VideoDecoder {
 
   // Decodes one VideoFrame packet. Nullopt when it is damaged or gives no
   // picture; the decoder then waits for the next key frame's data.
-  std::optional<VideoPicture> Decode(std::span<const std::uint8_t> packet);
+  std::optional<render::Bitmap> Decode(std::span<const std::uint8_t> packet);
 
  private:
   struct Impl;

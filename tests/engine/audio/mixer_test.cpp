@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/audio/movie_sound.h"
 #include "engine/audio/wav_writer.h"
 #include "platform/services/wave_volume.h"
 #include "tests/engine/audio/signal.h"
@@ -200,6 +201,32 @@ TEST(AudioOutput, WavWriterAndWaveVolume) {
     EXPECT_EQ(s[0], c.left) << std::hex << c.volume;
     EXPECT_EQ(s[1], c.right) << std::hex << c.volume;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MovieSound, TagsStartDecodedSoundsAndDamageWarnsOnce) {
+  Mixer mixer;
+  MovieSound sound(mixer);
+  const auto tone = SineTone(22050, 0.5, 440, 10000);
+  sound.DefineSound(swftag::DefineSoundTag(1, swftag::SoundFormatByte(3, 2, true, false), 11025, PcmBytes(tone)).body);
+  Bytes garbage(400, 0x37);
+  sound.DefineSound(swftag::DefineSoundTag(2, swftag::SoundFormatByte(2, 2, true, false), 11025, garbage, 0).body);
+  sound.StartSound(swftag::StartSoundTag(1).body, 0);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) sound.StartSound(swftag::StartSoundTag(2).body, 0);
+  sound.StartSound(swftag::StartSoundTag(9).body, 0);  // no such sound
+  sound.StartSound(Bytes{1}, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  EXPECT_NE(err.find("sound 2 holds damaged data"), std::string::npos) << err;
+  const auto out = MixFrames(mixer, 44100);
+  EXPECT_NEAR(audio_test::Rms(out, 0, 0, 22050), 10000 / std::sqrt(2.0), 200);
+  EXPECT_EQ(audio_test::Rms(out, 1, 22100), 0);
+  EXPECT_NEAR(DurationMs(sound.Sound(1)), 500, 1);
+  EXPECT_EQ(sound.Sound(9), nullptr);
 }
 
 }  // namespace

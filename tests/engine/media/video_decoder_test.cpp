@@ -10,12 +10,11 @@
 namespace {
 
 using engine::media::VideoDecoder;
-using engine::media::VideoPicture;
 
 constexpr int kW = 64, kH = 48;
 
 // Mean absolute difference per channel between a decoded picture and the RGB source.
-double MeanError(const VideoPicture& p, const Bytes& rgb) {
+double MeanError(const render::Bitmap& p, const Bytes& rgb) {
   double sum = 0;
   for (std::size_t i = 0; i < p.pixels.size(); ++i) {
     const std::uint32_t px = p.pixels[i];
@@ -55,6 +54,7 @@ TEST(VideoDecoder, EachCodecDrawsEveryFrameCloseToItsSource) {
       ASSERT_EQ(picture->width, kW);
       ASSERT_EQ(picture->height, kH);
       EXPECT_LT(MeanError(*picture, source[f]), c.tolerance) << f;
+      EXPECT_TRUE(picture->opaque);
       EXPECT_EQ(picture->pixels[0] >> 24, 0xFFu);
     }
   }
