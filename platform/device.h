@@ -212,6 +212,11 @@ class Device {
   void AddSystemProgram(const WString& name) { systemPrograms_.push_back(name); }
   // A launcher for real host processes (the live device); null in simulation.
   std::function<bool(const std::string& hostProgram, const std::string& argument)> hostLauncher;
+  // A hosted control asks the desktop to open a URL: noted, then handed to
+  // hostUrlOpener (the live device's xdg-open; null in simulation).
+  void OpenUrl(const std::string& url);
+  const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+  std::function<bool(const std::string& url)> hostUrlOpener;
   WString CurrentDirectory() const { return cwd_; }
   void SetCurrentDirectory(const WString& dir) { cwd_ = dir; }
 
@@ -305,4 +310,5 @@ class Device {
   std::map<WString, ControlFactory> factories_;
   struct HostedControl;
   std::map<HWND, std::shared_ptr<HostedControl>> controls_;
+  std::vector<std::string> openedUrls_;
 };

@@ -8,10 +8,12 @@
 #include "platform/files/file_system.h"
 #include "platform/services/process_launcher.h"
 #include "platform/services/registry.h"
+#include "platform/services/url_opener.h"
 
 struct LiveDevice {
   explicit LiveDevice(const std::string& root) : files(root), registry(root), device(clock, files, registry) {
     device.hostLauncher = LaunchProcess;
+    device.hostUrlOpener = OpenUrlOnDesktop;
   }
   LiveDevice(const LiveDevice&) = delete;
   LiveDevice& operator=(const LiveDevice&) = delete;

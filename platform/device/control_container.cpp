@@ -5,6 +5,7 @@ struct Device::HostedControl final : ControlSite {
   explicit HostedControl(Device& d) : device(d) {}
   std::uint64_t NowMs() const override { return device.clock_.NowMs(); }
   std::string HostPath(const WString& path) const override { return device.files_.HostPath(path); }
+  void OpenUrl(const std::string& url) override { device.OpenUrl(url); }
   Device& device;
   std::unique_ptr<DispatchControl> control;
 };

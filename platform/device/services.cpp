@@ -1,6 +1,7 @@
 // System services: power manager, display settings, wave-output volume,
-// starting programs, the module file and standard output.
+// starting programs, opening URLs, the module file and standard output.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -134,4 +135,9 @@ void Device::WriteStdout(std::string_view text) {
     std::cout << text;
     std::cout.flush();
   }
+}
+
+void Device::OpenUrl(const std::string& url) {
+  openedUrls_.push_back(url);
+  if (hostUrlOpener && !hostUrlOpener(url)) std::fprintf(stderr, "tavlo: the desktop could not open %s\n", url.c_str());
 }

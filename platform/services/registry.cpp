@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "platform/services/hash.h"
 #include "platform/text.h"
 
@@ -236,86 +237,17 @@ class FileLock {
   int fd_;
 };
 
-enum class ReadResult { kOk, kMissing, kError };
-
-ReadResult ReadFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kError;
-  bytes.clear();
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return ReadResult::kError;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ReadResult::kOk;
-}
-
-bool WriteAllFd(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Replaces `path` with `bytes`: a temporary file in the same folder, synced,
-// then renamed over it, so a reader sees the old file or the new one.
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAllFd(fd, bytes) && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const std::string folder = path.substr(0, path.rfind('/') + 1);
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-// Moves a damaged file to the first unused "<path>.damaged-<n>"; the new name, or nullopt.
-std::optional<std::string> MoveAside(const std::string& path) {
-  for (int n = 1; n < 100000; ++n) {
-    const std::string aside = path + ".damaged-" + std::to_string(n);
-    if (::link(path.c_str(), aside.c_str()) == 0) {
-      ::unlink(path.c_str());
-      return aside;
-    }
-    if (errno == EEXIST) continue;
-    // No hard links here: fall back to a checked rename (we hold the lock).
-    if (::access(aside.c_str(), F_OK) == 0) continue;
-    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 // Reads the registry file (the caller holds the lock). A missing file is an
 // empty registry; a damaged one is kept aside and replaced by an empty one.
 std::optional<Tree> Load(const std::string& path) {
   std::string bytes;
-  switch (ReadFile(path, bytes)) {
-    case ReadResult::kMissing:
+  switch (ReadWholeFile(path, bytes)) {
+    case FileRead::Missing:
       return Tree{};
-    case ReadResult::kError:
+    case FileRead::TooLarge:
+    case FileRead::Error:
       return std::nullopt;
-    case ReadResult::kOk:
+    case FileRead::Ok:
       break;
   }
   if (auto tree = Parse(bytes)) return tree;
