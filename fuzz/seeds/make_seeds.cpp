@@ -1,7 +1,10 @@
-// Writes the fuzzers' seed corpus: fixture movies made by the SWF writer.
+// Writes the fuzzers' seed corpus: fixture movies made by the SWF writer, and
+// small XML, URL-encoded and stored-object texts for the data parsers.
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "engine/storage/store_format.h"
 #include "tests/support/fuzz_seeds.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/swf_writer.h"
@@ -63,5 +66,23 @@ int main(int argc, char** argv) {
     }
     seed(3, video, std::string("video-") + codec + ".bin");
   }
+  const std::vector<std::string> texts = {
+      "<?xml version='1.0'?><!DOCTYPE d [<!ENTITY e 'v'>]><a x=\"1\" y='&amp;'>t<b/><!--c--><![CDATA[<c>]]></a>",
+      "<p:a xmlns:p='u'>\n  <b>&#x41;&#66;&lt;&unknown;</b>\n</p:a>",
+      "<a><b></a>",
+      "myVar=Hurray&also=The%20test%20passed&a+b=%C4%D6&&=x&flag\n",
+      "file:///home/me/game.swf\n../x/next.swf?v=1#top",
+      "http://example.com/g/a.swf\nFSCommand:fullscreen",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    WriteFileBytes(dir + "/text-" + std::to_string(i), Bytes(texts[i].begin(), texts[i].end()));
+  using engine::storage::StoredValue;
+  StoredValue list = StoredValue::Array(2);
+  list.members = {{"0", StoredValue::Num(1)}, {"1", StoredValue::Str("two")}};
+  StoredValue data = StoredValue::Object();
+  data.members = {
+      {"list", list}, {"on", StoredValue::Bool(true)}, {"when", StoredValue::DateMs(1e12)}, {"n", StoredValue::Null()}};
+  const std::string store = *engine::storage::EncodeStore(data);
+  WriteFileBytes(dir + "/store.sol", Bytes(store.begin(), store.end()));
   return 0;
 }
