@@ -3,6 +3,7 @@
 // decode back to the same pairs.
 #include "engine/data/url_variables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,7 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1u << 20)) return 0;
-  const std::string text = engine::data::DecodeLoadedText(std::span(data, size));
+  // Script strings hold no NUL (an unescaped %00 ends one), so the round trips leave them out.
+  std::string text = engine::data::DecodeLoadedText(std::span(data, size));
+  std::erase(text, '\0');
   const auto decoded = engine::data::DecodeUrlVariables(text, 64);
   const std::string encoded = engine::data::EncodeUrlVariables(decoded.pairs);
   if (engine::data::DecodeUrlVariables(encoded, 64).pairs != decoded.pairs) __builtin_trap();

@@ -41,11 +41,12 @@ std::string DecodeLenientUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    // Signed sums: a "continuation" byte below 0x80 pulls the value down.
+    // Signed sums: a "continuation" byte below 0x80 pulls the value down; a sum
+    // of zero or less (no character, or NUL, which would end a script string) is U+FFFD.
     std::int64_t value = 0;
     for (std::size_t k = 0; k <= trailing; ++k) value = (value << 6) + static_cast<std::uint8_t>(bytes[i + k]);
     value -= kOffsets[trailing];
-    AppendUtf8(out, value < 0 ? 0xFFFDu : static_cast<std::uint32_t>(std::min<std::int64_t>(value, 0x110000)));
+    AppendUtf8(out, value <= 0 ? 0xFFFDu : static_cast<std::uint32_t>(std::min<std::int64_t>(value, 0x110000)));
     i += trailing + 1;
   }
   return out;

@@ -15,13 +15,6 @@ int HexValue(char c) {
 
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string UnescapeFormPart(std::string_view part) {
-  std::string spaced(part);
-  for (char& c : spaced)
-    if (c == '+') c = ' ';
-  return Unescape(spaced);
-}
-
 }  // namespace
 
 std::string Escape(std::string_view utf8) {
@@ -42,15 +35,18 @@ std::string Escape(std::string_view utf8) {
 }
 
 std::string Unescape(std::string_view text) {
-  if (text.find('%') == std::string_view::npos) return std::string(text);
+  if (text.find_first_of("%+") == std::string_view::npos) return std::string(text);
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int hi = (text[i] == '%' && i + 2 < text.size()) ? HexValue(text[i + 1]) : -1;
     const int lo = hi >= 0 ? HexValue(text[i + 2]) : -1;
     if (lo >= 0) {
+      if (hi == 0 && lo == 0) break;  // %00 ends the text
       bytes += static_cast<char>(hi * 16 + lo);
       i += 2;
+    } else if (text[i] == '+') {
+      bytes += ' ';
     } else {
       bytes += text[i];
     }
@@ -68,14 +64,14 @@ DecodedVariables DecodeUrlVariables(std::string_view text, std::size_t maxPairs)
     start = end + 1;
     if (piece.empty()) continue;
     const std::size_t eq = piece.find('=');
-    std::string name = UnescapeFormPart(piece.substr(0, eq));
+    std::string name = Unescape(piece.substr(0, eq));
     if (name.empty()) continue;
     if (out.pairs.size() >= maxPairs) {
       out.warning = "URL-encoded variables: more than " + std::to_string(maxPairs) + " pairs; the rest are ignored";
       break;
     }
     out.pairs.push_back(
-        {std::move(name), eq == std::string_view::npos ? std::string() : UnescapeFormPart(piece.substr(eq + 1))});
+        {std::move(name), eq == std::string_view::npos ? std::string() : Unescape(piece.substr(eq + 1))});
   }
   return out;
 }

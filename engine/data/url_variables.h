@@ -13,8 +13,9 @@ namespace engine::data {
 // becomes %XX (upper-case hex).
 std::string Escape(std::string_view utf8);
 
-// unescape(): each %XX with two hex digits becomes that byte, any other '%'
-// stays; the bytes are then read as UTF-8 the lenient way loaded text is.
+// unescape(): each %XX with two hex digits becomes that byte (%00 ends the
+// text), '+' a space, any other '%' stays; the bytes are then read as UTF-8
+// the lenient way loaded text is.
 std::string Unescape(std::string_view text);
 
 struct UrlVariable {
@@ -33,9 +34,8 @@ struct DecodedVariables {
   std::string warning;  // one line for stderr when pairs were dropped; else empty
 };
 
-// Splits at '&', then at the first '='; '+' reads as a space, then each side
-// is unescaped. Empty pieces and pieces with an empty name are skipped; a
-// piece without '=' is a name with an empty value.
+// Splits at '&', then at the first '='; each side is unescaped. Empty pieces and pieces with an empty name are skipped;
+// a piece without '=' is a name with an empty value.
 DecodedVariables DecodeUrlVariables(std::string_view text, std::size_t maxPairs = kMaxUrlVariables);
 
 // name=value pairs, each side escaped, joined by '&' (LoadVars.toString).

@@ -23,11 +23,12 @@ TEST(UrlVariables, Unescape) {
     const char* out;
   } cases[] = {
       {"The%20test%20passed", "The test passed"},
-      {"a+b", "a+b"},          // only the variable decoder reads '+' as a space
+      {"a+b%2B", "a b+"},
       {"%zz%4%", "%zz%4%"},    // no two hex digits: the '%' stays
       {"%c3%A9", "\xC3\xA9"},  // bytes read as UTF-8
       {"%C4%D6", "\xC5\x96"},  // and leniently when they are not
       {"%41%4", "A%4"},
+      {"a%00b", "a"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::data::Unescape(c.in), c.out) << c.in;
 }
@@ -82,6 +83,7 @@ TEST(LoadedText, LenientUtf8AndByteOrderMarks) {
       // Cut short by the end; a sum below zero; bytes that lead nothing.
       {"a\xE7\x89", "a\xC3\xA7\xC2\x89"},
       {"\xC0\x20", "\xEF\xBF\xBD"},
+      {"\xE0\x20\x80", "\xEF\xBF\xBD"},
       {"\xF8\xFF", "\xC3\xB8\xC3\xBF"},
       // UTF-16 either way round, with a surrogate pair.
       {std::string_view("\xFF\xFE"
