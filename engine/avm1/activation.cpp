@@ -16,6 +16,14 @@ void Vm::MarkFrames(Tracer& t) {
   for (Frame* f : frames_) f->Trace(t);
 }
 
+Object* Vm::Locals(Frame& f) {
+  if (!f.locals) {
+    f.locals = heap_.New<Object>(nullptr);
+    f.scope = heap_.New<Scope>(f.scope, f.locals);
+  }
+  return f.locals;
+}
+
 void Vm::CheckTime() {
   opsSinceCheck_ = 0;
   auto elapsed = std::chrono::steady_clock::now() - runStart_;
@@ -74,13 +82,11 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder)
   f.holder = holder;
   f.self = self;
   f.base = f.target = fn->base_;
-  Object* act = heap_.New<Object>(nullptr);
-  f.locals = act;
   f.regBase = regs_.size();
   f.regCount = fn->v2_ ? fn->registers_ : 4;
   f.stackBase = stack_.size();
   frames_.push_back(&f);
-  f.scope = heap_.New<Scope>(fn->scope_, act);
+  f.scope = fn->scope_;
   regs_.resize(f.regBase + f.regCount);
   int savedVersion = version_;
   version_ = f.version;
@@ -140,11 +146,10 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder)
       reg(c && c->Parent() ? Value(static_cast<Object*>(c->Parent())) : Value());
     }
     if (fl & fflag::PreloadGlobal) reg(Value(global_));
-    if (!(fl & fflag::SuppressThis) && !(fl & fflag::PreloadThis)) act->Define(atoms_.this_, self, flag::DontEnum);
-    if (f.args && !(fl & fflag::PreloadArguments)) act->Define(atoms_.arguments, Value(f.args), flag::DontEnum);
-    if (superObj && !(fl & fflag::PreloadSuper)) act->Define(atoms_.super_, Value(superObj), flag::DontEnum);
+    if (f.args && !(fl & fflag::PreloadArguments)) Locals(f)->Define(atoms_.arguments, Value(f.args), flag::DontEnum);
+    if (superObj && !(fl & fflag::PreloadSuper)) Locals(f)->Define(atoms_.super_, Value(superObj), flag::DontEnum);
   } else {
-    act->Define(atoms_.this_, self, flag::DontEnum);
+    Object* act = Locals(f);
     act->Define(atoms_.arguments, Value(f.args), flag::DontEnum);
     if (superObj) act->Define(atoms_.super_, Value(superObj), flag::DontEnum);
   }
@@ -154,6 +159,7 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder)
     if (fn->v2_ && p.reg) {
       if (p.reg < f.regCount) regs_[f.regBase + p.reg] = v;
     } else {
+      Object* act = Locals(f);
       Property* prop = act->FindOwn(p.name, CaseSensitive());
       if (prop)
         prop->value = v;

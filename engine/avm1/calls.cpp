@@ -61,6 +61,7 @@ std::size_t Vm::SkipActions(Frame& f, std::size_t pc, int count, std::size_t end
 std::size_t Vm::TryBlock(Frame& f, std::size_t tryStart, std::size_t catchStart, std::size_t finStart,
                          std::size_t finEnd, bool hasCatch, bool hasFinally, Str* catchName, std::uint8_t catchReg,
                          bool inReg) {
+  if (f.fn) Locals(f);  // made before the scope is saved, so it outlives the block
   std::size_t stackSize = stack_.size();
   Scope* scope = f.scope;
   Object* target = f.target;
@@ -76,12 +77,13 @@ std::size_t Vm::TryBlock(Frame& f, std::size_t tryStart, std::size_t catchStart,
     if (hasCatch) {
       if (inReg) {
         if (catchReg < f.regCount) regs_[f.regBase + catchReg] = t.value;
-      } else if (f.locals) {
-        Property* p = f.locals->FindOwn(catchName, f.version >= 7);
+      } else if (f.fn) {
+        Object* locals = Locals(f);
+        Property* p = locals->FindOwn(catchName, f.version >= 7);
         if (p)
           p->value = t.value;
         else
-          f.locals->props_.Add(catchName).value = t.value;
+          locals->props_.Add(catchName).value = t.value;
       } else {
         Frame& fr = f;
         SetVariable(fr, catchName, t.value);

@@ -42,13 +42,16 @@ class Function : public Object {
  public:
   explicit Function(Object* proto) : Object(proto, Cls::Function) {}
   bool IsFunction() const override { return true; }
+  bool native_ = false;
 };
 
 using NativeFn = Value (*)(Vm&, Value self, Args args);
 
 class NativeFunction final : public Function {
  public:
-  NativeFunction(Object* proto, NativeFn fn, NativeFn construct) : Function(proto), fn_(fn), construct_(construct) {}
+  NativeFunction(Object* proto, NativeFn fn, NativeFn construct) : Function(proto), fn_(fn), construct_(construct) {
+    native_ = true;
+  }
   NativeFn fn_;
   // For `new`: called with the fresh object as `self`; its result replaces
   // the object when it is an object. Null: `fn_` is used.

@@ -97,6 +97,7 @@ class Heap {
   std::size_t Bytes() const { return bytes_; }
   std::size_t CellCount() const { return cells_.size(); }
   std::size_t BytesSinceCollect() const { return bytes_ - bytesAfterCollect_; }
+  std::size_t LiveBytesAtCollect() const { return bytesAfterCollect_; }
 
  private:
   void Sweep();

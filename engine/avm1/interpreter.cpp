@@ -547,7 +547,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       }
       case op::If: {
         std::int16_t off = static_cast<std::int16_t>(r.U16());
-        if (ToBool(pop())) {
+        Value c = pop();
+        if (c.type == Type::Bool ? c.b : ToBool(c)) {
           std::size_t target = next + off;
           if (off < 0) MaybeCollectAt(f);
           if (target < start || target > end) {
@@ -611,9 +612,9 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::DefineLocal: {
         Value v = pop();
         Str* name = Intern(ToStr(pop())->s());
-        Object* o = f.locals ? f.locals : f.target;
+        Object* o = f.fn ? Locals(f) : f.target;
         if (o) {
-          if (f.locals) {
+          if (f.fn) {
             Property* p = o->FindOwn(name, cs);
             if (p)
               p->value = v;
@@ -627,9 +628,9 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       }
       case op::DefineLocal2: {
         Str* name = Intern(ToStr(pop())->s());
-        Object* o = f.locals ? f.locals : f.target;
+        Object* o = f.fn ? Locals(f) : f.target;
         if (o && !HasOwn(o, name)) {
-          if (f.locals)
+          if (f.fn)
             o->props_.Add(name);
           else
             Set(o, name, Value());
@@ -871,6 +872,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
           pc = bodyEnd;
           continue;
         }
+        if (f.fn) Locals(f);  // the activation sits below the with scope
         Scope* saved = f.scope;
         f.scope = heap_.New<Scope>(saved, o, true);
         std::size_t inner = next;
@@ -910,6 +912,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         fn->code_ = f.owner ? *f.owner : nullptr;
         fn->start_ = next;
         fn->end_ = bodyEnd;
+        if (f.fn) Locals(f);  // closures keep the activation
         fn->scope_ = f.scope;
         fn->pool_ = f.pool;
         fn->base_ = f.target;
@@ -918,7 +921,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         proto->Define(atoms_.constructor, Value(static_cast<Object*>(fn)), flag::DontEnum);
         fn->Define(atoms_.prototype, Value(proto), flag::DontEnum);
         if (fn->name_) {
-          Object* o = f.locals ? f.locals : f.target;
+          Object* o = f.fn ? Locals(f) : f.target;
           if (o) Set(o, fn->name_, Value(static_cast<Object*>(fn)));
         } else {
           push(Value(static_cast<Object*>(fn)));

@@ -190,7 +190,7 @@ void Vm::SetTarget(Frame& f, const std::string& path) {
 
 void Vm::SetTargetObject(Frame& f, Object* target) {
   f.target = target;
-  if (!f.locals) {
+  if (!f.fn) {
     // Top-level code: names resolve in the new target, then globals.
     Scope* global = f.scope;
     while (global->parent_) global = global->parent_;

@@ -442,7 +442,7 @@ Value Vm::Invoke(Value fnv, Value self, Args args, Object* holder, bool allowGc)
         "This is probably an infinite loop.\n"
         "Further execution of actions has been disabled in this movie."};
   }
-  if (fo->cls_ == Cls::Function && !dynamic_cast<NativeFunction*>(fo)) {
+  if (!static_cast<Function*>(fo)->native_) {
     auto* sf = static_cast<ScriptFunction*>(fo);
     if (allowGc) return RunFunction(sf, self, args, holder);
     ++nativeDepth_;
@@ -621,7 +621,8 @@ void Vm::Collect() {
 
 void Vm::MaybeCollect() {
   if (nativeDepth_ > 0) return;
-  if (heap_.BytesSinceCollect() > std::max<std::size_t>(std::size_t(32) << 20, heap_.Bytes())) Collect();
+  // Small young generations keep freed memory warm for reuse.
+  if (heap_.BytesSinceCollect() > std::max<std::size_t>(std::size_t(2) << 20, heap_.LiveBytesAtCollect())) Collect();
   if (heap_.Bytes() > limits_.maxHeapBytes) {
     Collect();
     if (heap_.Bytes() > limits_.maxHeapBytes) throw ScriptAbort{"Warning: the movie ran out of script memory"};

@@ -143,6 +143,8 @@ class Vm {
   Flow Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end);
   void CheckTime();
   void MaybeCollectAt(Frame&) { MaybeCollect(); }
+  // A function's activation object, made on first need (locals, closures).
+  Object* Locals(Frame& f);
   static constexpr std::size_t kReturned = ~std::size_t(0);
   std::size_t TryBlock(Frame& f, std::size_t tryStart, std::size_t catchStart, std::size_t finStart, std::size_t finEnd,
                        bool hasCatch, bool hasFinally, Str* catchName, std::uint8_t catchReg, bool inReg);
