@@ -15,7 +15,27 @@ namespace flag {
 constexpr std::uint16_t DontEnum = 1;
 constexpr std::uint16_t DontDelete = 2;
 constexpr std::uint16_t ReadOnly = 4;
+// Version gates: the property exists only for movies of at least that version.
+constexpr std::uint16_t Version6 = 0x80;
+constexpr std::uint16_t Version7 = 0x400;
+constexpr std::uint16_t NotVersion6 = 0x100;  // absent for SWF 6 movies only
+constexpr std::uint16_t Version8 = 0x1000;
+constexpr std::uint16_t Version9 = 0x2000;
+constexpr std::uint16_t Version10 = 0x4000;
+constexpr std::uint16_t VersionMask = Version6 | NotVersion6 | Version7 | Version8 | Version9 | Version10;
 }  // namespace flag
+
+// Whether a property with `flags` exists for a movie of `version`.
+inline bool VisibleIn(std::uint16_t flags, int version) {
+  if (!(flags & flag::VersionMask)) return true;
+  if ((flags & flag::Version10) && version < 10) return false;
+  if ((flags & flag::Version9) && version < 9) return false;
+  if ((flags & flag::Version8) && version < 8) return false;
+  if ((flags & flag::Version7) && version < 7) return false;
+  if ((flags & flag::Version6) && version < 6) return false;
+  if ((flags & flag::NotVersion6) && version == 6) return false;
+  return true;
+}
 
 struct Property {
   Str* name = nullptr;  // atom as first written

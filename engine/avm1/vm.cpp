@@ -222,7 +222,7 @@ bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
       if (holder) *holder = cur;
       return true;
     }
-    if (Property* p = cur->FindOwn(atom, cs)) {
+    if (Property* p = cur->FindOwn(atom, cs); p && VisibleIn(p->flags, version_)) {
       if (holder) *holder = cur;
       if (p->getter) {
         Object* getter = p->getter;
@@ -344,7 +344,8 @@ bool Vm::HasOwn(Object* o, Str* atom) {
   if (atom == atoms_.proto) return !o->protoDeleted_ && (o->proto_ || !o->protoPrim_.IsUndefined());
   Value v;
   if (o->GetSpecial(*this, atom, &v)) return true;
-  return o->FindOwn(atom, CaseSensitive()) != nullptr;
+  Property* p = o->FindOwn(atom, CaseSensitive());
+  return p && VisibleIn(p->flags, version_);
 }
 
 bool Vm::Has(Object* o, Str* atom) {
@@ -390,7 +391,7 @@ std::vector<Str*> Vm::Enumerate(Object* o) {
       const Property& p = all[i];
       if (shadowed(p.name)) continue;
       seen.push_back(p.name);
-      if (!(p.flags & flag::DontEnum)) out.push_back(p.name);
+      if (!(p.flags & flag::DontEnum) && VisibleIn(p.flags, version_)) out.push_back(p.name);
     }
   }
   return out;

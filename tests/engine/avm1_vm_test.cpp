@@ -104,6 +104,23 @@ TEST(Avm1Vm, PropertyFlagsAndEnumerationOrder) {
   EXPECT_FALSE(vm.Has(o, vm.Intern("c")));
 }
 
+TEST(Avm1Vm, VersionGatedPropertiesExistOnlyForTheirVersions) {
+  struct Case {
+    std::uint16_t flags;
+    int version;
+    bool visible;
+  } cases[] = {{0x80, 5, false},  {0x80, 6, true},  {0x100, 5, true},   {0x100, 6, false},  {0x100, 7, true},
+               {0x400, 6, false}, {0x400, 7, true}, {0x1000, 7, false}, {0x2000, 8, false}, {0x4000, 9, false}};
+  for (const auto& c : cases) {
+    LogHost host;
+    avm1::Vm vm(host, c.version);
+    avm1::Object* o = vm.NewObject();
+    o->Define(vm.Intern("p"), avm1::Value(1), c.flags);
+    EXPECT_EQ(vm.HasOwn(o, vm.Intern("p")), c.visible) << c.flags << " v" << c.version;
+    EXPECT_EQ(vm.Get(o, vm.Intern("p")).IsUndefined(), !c.visible);
+  }
+}
+
 TEST(Avm1Vm, PrototypeChainAndGetterSetter) {
   LogHost host;
   avm1::Vm vm(host, 7);
