@@ -1,5 +1,6 @@
 #include "apps/tavlo-sim/interpreter.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -239,6 +240,13 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
     fs::create_directories(fs::path(host).parent_path(), ec);
     FilePtr f(std::fopen(host.c_str(), "wb"));
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) Fail("cannot write " + host);
+    return true;
+  }
+  if (word == "fifo") {
+    const std::string host = files_->HostPath(path());
+    std::error_code ec;
+    fs::create_directories(fs::path(host).parent_path(), ec);
+    if (::mkfifo(host.c_str(), 0644) != 0) Fail("cannot make the FIFO " + host);
     return true;
   }
   if (word == "movie") {

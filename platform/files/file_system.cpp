@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "platform/text.h"
 
 namespace {
@@ -109,4 +110,13 @@ bool FileSystem::WriteAll(const WString& path, const std::string& bytes) {
   if (!f) return false;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return false;
   return std::fclose(f.release()) == 0;
+}
+
+platform::ReadOutcome FileSystem::ReadRegular(const WString& path, std::size_t maxBytes, std::string& bytes) const {
+  return platform::ReadRegularFile(HostPath(path), maxBytes, bytes);
+}
+
+std::optional<std::string> FileSystem::MoveAside(const WString& path) {
+  if (IsReadOnly(path)) return std::nullopt;
+  return ::MoveAside(HostPath(path));
 }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "platform/files/regular_file.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -49,6 +51,13 @@ class FileSystem {
   // Whole-file helpers; ReadAll returns false when the file cannot be opened.
   bool ReadAll(const WString& path, std::string& bytes) const;
   bool WriteAll(const WString& path, const std::string& bytes);
+
+  // Reads a small state file: only a regular file of at most maxBytes, and
+  // never waits on a FIFO or a device in its place.
+  platform::ReadOutcome ReadRegular(const WString& path, std::size_t maxBytes, std::string& bytes) const;
+  // Keeps a damaged file as "<host path>.damaged-<n>"; the new host name, or
+  // nullopt when it cannot be moved (also when the path is read-only).
+  std::optional<std::string> MoveAside(const WString& path);
 
  private:
   friend class platform::Simulation;

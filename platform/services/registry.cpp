@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/regular_file.h"
 #include "platform/services/hash.h"
 #include "platform/text.h"
 
@@ -237,25 +238,84 @@ class FileLock {
   int fd_;
 };
 
-// Reads the registry file (the caller holds the lock). A missing file is an
-// empty registry; a damaged one is kept aside and replaced by an empty one.
-std::optional<Tree> Load(const std::string& path) {
-  std::string bytes;
-  switch (ReadWholeFile(path, bytes)) {
-    case FileRead::Missing:
-      return Tree{};
-    case FileRead::TooLarge:
-    case FileRead::Error:
-      return std::nullopt;
-    case FileRead::Ok:
+// The previous good copy of the registry file at `path`.
+std::string PreviousPath(const std::string& path) { return path + ".previous"; }
+
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+enum class FileState { kGood, kMissing, kDamaged, kUnreadable };
+
+// Reads and parses one registry file. Anything but a regular file of at most
+// kMaxFileBytes that parses is damaged.
+FileState ReadTree(const std::string& path, std::string& bytes, Tree& tree) {
+  switch (platform::ReadRegularFile(path, kMaxFileBytes, bytes)) {
+    case platform::ReadOutcome::kMissing:
+      return FileState::kMissing;
+    case platform::ReadOutcome::kUnreadable:
+      return FileState::kUnreadable;
+    case platform::ReadOutcome::kNotRegular:
+    case platform::ReadOutcome::kTooLarge:
+      return FileState::kDamaged;
+    case platform::ReadOutcome::kOk:
       break;
   }
-  if (auto tree = Parse(bytes)) return tree;
+  auto parsed = Parse(bytes);
+  if (!parsed) return FileState::kDamaged;
+  tree = std::move(*parsed);
+  return FileState::kGood;
+}
+
+struct Loaded {
+  Tree tree;
+  std::optional<std::string> goodBytes;  // the current file's bytes when it is good
+};
+
+// Reads the registry file (the caller holds the lock). A missing file is an
+// empty registry. A damaged one is kept aside and the previous good copy takes
+// its place; only when that is missing or damaged too does the registry start
+// empty. Each damaged file is reported once, as it is moved aside.
+std::optional<Loaded> Load(const std::string& path) {
+  Loaded loaded;
+  std::string bytes;
+  switch (ReadTree(path, bytes, loaded.tree)) {
+    case FileState::kMissing:
+      return loaded;
+    case FileState::kUnreadable:
+      return std::nullopt;
+    case FileState::kGood:
+      loaded.goodBytes = std::move(bytes);
+      return loaded;
+    case FileState::kDamaged:
+      break;
+  }
   const auto aside = MoveAside(path);
   if (!aside) return std::nullopt;  // never drop a damaged file we could not keep
+  const std::string previous = PreviousPath(path);
+  std::string previousBytes;
+  Tree previousTree;
+  switch (ReadTree(previous, previousBytes, previousTree)) {
+    case FileState::kGood:
+      std::fprintf(stderr, "tavlo: registry file was damaged; kept it as %s and went back to its previous copy\n",
+                   aside->c_str());
+      if (ReplaceFile(path, previousBytes)) loaded.goodBytes = std::move(previousBytes);
+      loaded.tree = std::move(previousTree);
+      return loaded;
+    case FileState::kDamaged:
+      if (const auto previousAside = MoveAside(previous)) {
+        std::fprintf(stderr,
+                     "tavlo: registry file and its previous copy were damaged; kept them as %s and %s and started "
+                     "an empty registry\n",
+                     aside->c_str(), previousAside->c_str());
+        return Loaded{};
+      }
+      break;
+    case FileState::kMissing:
+    case FileState::kUnreadable:
+      break;
+  }
   std::fprintf(stderr, "tavlo: registry file was damaged; kept it as %s and started an empty registry\n",
                aside->c_str());
-  return Tree{};
+  return Loaded{};
 }
 
 // Runs `change(tree)` on the current file contents under the lock and writes
@@ -264,10 +324,13 @@ template <class Change>
 long Transact(const std::string& lockPath, const std::string& filePath, Change change) {
   FileLock lock(lockPath);
   if (!lock.Held()) return ERROR_ACCESS_DENIED;
-  auto tree = Load(filePath);
-  if (!tree) return ERROR_ACCESS_DENIED;
-  const auto [result, changed] = change(*tree);
-  if (changed && !ReplaceFile(filePath, Serialize(*tree))) return ERROR_ACCESS_DENIED;
+  auto loaded = Load(filePath);
+  if (!loaded) return ERROR_ACCESS_DENIED;
+  const auto [result, changed] = change(loaded->tree);
+  if (!changed) return result;
+  // The good file being replaced becomes the previous copy, the fallback for damage.
+  if (loaded->goodBytes) ReplaceFile(PreviousPath(filePath), *loaded->goodBytes);
+  if (!ReplaceFile(filePath, Serialize(loaded->tree))) return ERROR_ACCESS_DENIED;
   return result;
 }
 

@@ -4,7 +4,11 @@
 // registry.dat, replaced atomically on every change and read-modify-written
 // under an exclusive lock on registry.lock, so several processes sharing one
 // device root never lose each other's writes. Key names are paths separated by
-// '\', compared with ASCII letters folded to lower case.
+// '\', compared with ASCII letters folded to lower case. Each replace keeps
+// the file it replaces as registry.dat.previous; a damaged registry.dat (also a
+// FIFO, a device or a file over 16 MiB in its place) is kept aside as
+// registry.dat.damaged-<n> and the previous copy takes its place, said once on
+// stderr; only when both are damaged does the registry start empty.
 #include <cstdint>
 #include <map>
 #include <optional>

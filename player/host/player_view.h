@@ -101,6 +101,8 @@ class CPlayerView : public CWnd {
   bool dpiRead_ = false;
   // The record of a hand-off file that could not be deleted, so it is taken only once.
   std::optional<std::string> stuckHandOff_;
+  // Set when a damaged settings file could not be moved aside: it is then never overwritten.
+  bool keepSettingsFile_ = false;
 };
 
 // (|n| * num + den / 2) / den with the sign of n.

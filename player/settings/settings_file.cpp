@@ -57,15 +57,30 @@ void ToView(const SettingsValues& s, CPlayerView& view) {
   view.m_nToolbarCheck = s.v[6];
 }
 
+// Scans up to seven fields from text[pos...]; `pos` ends past the last one read.
+int ParseFrom(std::string_view text, std::size_t& pos, SettingsValues& values) {
+  int count = 0;
+  while (count < kSettingsFieldCount && ScanInt(text, pos, values.v[static_cast<std::size_t>(count)])) ++count;
+  return count;
+}
+
 WString SettingsPath() { return SettingsPathFor(ModuleFilePath(AfxGetApp()->GetDevice())); }
 
 }  // namespace
 
 int ParseSettings(std::string_view text, SettingsValues& values) {
   std::size_t pos = 0;
-  int count = 0;
-  while (count < kSettingsFieldCount && ScanInt(text, pos, values.v[static_cast<std::size_t>(count)])) ++count;
-  return count;
+  return ParseFrom(text, pos, values);
+}
+
+bool SettingsTextIsDamaged(std::string_view text) {
+  SettingsValues scratch;
+  std::size_t pos = 0;
+  if (ParseFrom(text, pos, scratch) == kSettingsFieldCount) return false;
+  for (; pos < text.size(); ++pos) {
+    if (!IsBlank(text[pos])) return true;
+  }
+  return false;
 }
 
 std::string FormatSettings(const SettingsValues& values) {
@@ -80,19 +95,34 @@ std::string FormatSettings(const SettingsValues& values) {
 WString SettingsPathFor(const WString& modulePath) { return modulePath + u".cfg"; }
 
 void CPlayerView::LoadSettings() {
-  const FilePtr file = Dev().Files().Open(SettingsPath(), "r");
-  if (!file) return;  // no file: the defaults stay
+  FileSystem& files = Dev().Files();
+  const WString path = SettingsPath();
   std::string text;
-  char buffer[256];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
-  // Only the fields scanned replace the current values.
-  SettingsValues values = FromView(*this);
-  ParseSettings(text, values);
-  ToView(values, *this);
+  const platform::ReadOutcome outcome = files.ReadRegular(path, kMaxSettingsFileBytes, text);
+  if (outcome == platform::ReadOutcome::kMissing) return;  // no file: the defaults stay
+  if (outcome == platform::ReadOutcome::kOk) {
+    // Only the fields scanned replace the current values.
+    SettingsValues values = FromView(*this);
+    ParseSettings(text, values);
+    ToView(values, *this);
+    if (!SettingsTextIsDamaged(text)) return;
+  }
+  // A damaged or unreadable file is kept under a new name before the next save
+  // writes a fresh one; if it cannot be kept, it is never overwritten.
+  const std::string host = files.HostPath(path);
+  const char* what = outcome == platform::ReadOutcome::kOk ? "is damaged" : platform::ReadOutcomeText(outcome);
+  if (const auto aside = files.MoveAside(path)) {
+    std::fprintf(stderr, "tavlo: settings file %s %s; kept it as %s and will write a new one\n", host.c_str(), what,
+                 aside->c_str());
+  } else {
+    keepSettingsFile_ = true;
+    std::fprintf(stderr, "tavlo: settings file %s %s and cannot be moved aside; this run's settings are not saved\n",
+                 host.c_str(), what);
+  }
 }
 
 void CPlayerView::SaveSettings() {
+  if (keepSettingsFile_) return;
   const FilePtr file = Dev().Files().Open(SettingsPath(), "w");
   if (!file) return;  // a file that cannot be written is not reported
   const std::string text = FormatSettings(FromView(*this));

@@ -2,6 +2,7 @@
 // The settings file: seven integers beside the executable ("<module>.cfg"),
 // written as "%d %d %d %d %d %d %d" in plain ASCII with no line end.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ struct SettingsValues {
 // seventh number is ignored. A number beyond 32 bits saturates to INT32_MIN or
 // INT32_MAX. Returns how many fields were stored (0..7).
 int ParseSettings(std::string_view text, SettingsValues& values);
+
+// True when `text` is not what a save writes or a person would edit: fewer
+// than seven numbers followed by something that is not white space.
+bool SettingsTextIsDamaged(std::string_view text);
+
+// The largest settings file read; a larger one is damaged.
+constexpr std::size_t kMaxSettingsFileBytes = 4096;
 
 // The seven values in decimal, separated by single spaces, no line end.
 std::string FormatSettings(const SettingsValues& values);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -108,6 +110,51 @@ TEST_F(FileSystemTest, CountsWriteOpensPerPathIncludingRefusedOnes) {
   EXPECT_EQ(platform::Simulation::WriteOpens(files_, u"\\s.dat"), 3);
   EXPECT_EQ(platform::Simulation::WriteOpens(files_, u"s.dat"), 3);  // same host file, same count
   EXPECT_EQ(platform::Simulation::WriteOpens(files_, u"\\other.dat"), 0);
+}
+
+TEST_F(FileSystemTest, ReadsOnlyRegularFilesUpToTheCapWithoutBlocking) {
+  using platform::ReadOutcome;
+  Put("small.cfg", "0 1 10 560 1 0 0");
+  Put("big.cfg", std::string(4097, ' '));
+  ASSERT_EQ(::mkfifo((root_ + "/pipe.cfg").c_str(), 0644), 0);  // a reader would wait for a writer forever
+  fs::create_symlink("/dev/zero", fs::path(root_) / "endless.cfg");
+  struct Case {
+    const char* path;
+    ReadOutcome outcome;
+    std::string bytes;
+  } const cases[] = {
+      {"\\small.cfg", ReadOutcome::kOk, "0 1 10 560 1 0 0"},
+      {"\\missing.cfg", ReadOutcome::kMissing, ""},
+      {"\\big.cfg", ReadOutcome::kTooLarge, ""},
+      {"\\pipe.cfg", ReadOutcome::kNotRegular, ""},
+      {"\\endless.cfg", ReadOutcome::kNotRegular, ""},
+      {"\\Movies", ReadOutcome::kNotRegular, ""},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "stale";
+    EXPECT_EQ(files_.ReadRegular(FromUtf8(c.path), 4096, bytes), c.outcome) << c.path;
+    EXPECT_EQ(bytes, c.bytes) << c.path;
+  }
+}
+
+TEST_F(FileSystemTest, MoveAsideKeepsEachDamagedFileUnderAFreshName) {
+  Put("s.cfg", "one");
+  EXPECT_EQ(files_.MoveAside(u"\\s.cfg"), root_ + "/s.cfg.damaged-1");
+  Put("s.cfg", "two");
+  ASSERT_EQ(::mkfifo((root_ + "/p.cfg").c_str(), 0644), 0);
+  EXPECT_EQ(files_.MoveAside(u"\\s.cfg"), root_ + "/s.cfg.damaged-2");
+  EXPECT_EQ(files_.MoveAside(u"\\p.cfg"), root_ + "/p.cfg.damaged-1");
+  EXPECT_FALSE(files_.Exists(u"\\s.cfg"));
+  std::string bytes;
+  ASSERT_TRUE(files_.ReadAll(u"\\s.cfg.damaged-1", bytes));
+  EXPECT_EQ(bytes, "one");
+  ASSERT_TRUE(files_.ReadAll(u"\\s.cfg.damaged-2", bytes));
+  EXPECT_EQ(bytes, "two");
+  EXPECT_EQ(files_.MoveAside(u"\\missing.cfg"), std::nullopt);
+  Put("ro.cfg", "kept");
+  files_.SetReadOnly(u"\\ro.cfg", true);
+  EXPECT_EQ(files_.MoveAside(u"\\ro.cfg"), std::nullopt);
+  EXPECT_TRUE(files_.Exists(u"\\ro.cfg"));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "platform/services/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -168,6 +170,57 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideOnceAndTheRegistryStartsEmpty) {
   EXPECT_EQ(reg_.CreateKey(HKEY_CLASSES_ROOT, u".swf", key), ERROR_SUCCESS);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("registry file was damaged"), std::string::npos);
   EXPECT_EQ(DamagedCopies().size(), std::size(damages) + 1);
+}
+
+TEST_F(RegistryTest, DamagedFileFallsBackToThePreviousGoodCopyOnce) {
+  reg_.SetDefaultText(u"HKCR\\.swf", u"first");
+  reg_.SetDefaultText(u"HKCR\\.swf", u"second");  // "first" is now the previous copy
+  const std::string previous = reg_.FilePath() + ".previous";
+  std::string flipped = ReadHostFile(reg_.FilePath());
+  flipped[flipped.size() / 2] ^= 1;
+  std::ofstream(reg_.FilePath(), std::ios::binary | std::ios::trunc) << flipped;
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(reg_.GetDefaultText(u"HKCR\\.swf"), u"first");
+  EXPECT_EQ(reg_.GetDefaultText(u"HKCR\\.swf"), u"first");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tavlo: registry file was damaged; kept it as " + reg_.FilePath() +
+                                                        ".damaged-1 and went back to its previous copy\n");
+  EXPECT_EQ(ReadHostFile(reg_.FilePath() + ".damaged-1"), flipped);
+  EXPECT_EQ(ReadHostFile(reg_.FilePath()), ReadHostFile(previous));
+
+  // Both damaged: both are kept aside and the registry starts empty.
+  std::ofstream(reg_.FilePath(), std::ios::binary | std::ios::trunc) << flipped;
+  std::ofstream(previous, std::ios::binary | std::ios::trunc) << "TAVLOREG 1\nEND 0\n";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(reg_.GetDefaultText(u"HKCR\\.swf"), std::nullopt);
+  EXPECT_EQ(reg_.GetDefaultText(u"HKCR\\.swf"), std::nullopt);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tavlo: registry file and its previous copy were damaged; kept them as " + reg_.FilePath() +
+                ".damaged-2 and " + previous + ".damaged-1 and started an empty registry\n");
+}
+
+TEST_F(RegistryTest, FifoDeviceOrHugeFileInPlaceIsDamageNotAStall) {
+  reg_.SetDefaultText(u"HKCR\\.swf", u"kept");
+  reg_.SetDefaultText(u"HKCR\\.swf", u"kept");  // the previous copy holds it too
+  const std::string path = reg_.FilePath();
+  const auto fifo = [&] {
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  };
+  const auto endless = [&] {
+    fs::remove(path);
+    fs::create_symlink("/dev/zero", path);
+  };
+  const auto huge = [&] { fs::resize_file(path, (std::uintmax_t{16} << 20) + 1); };
+  const std::function<void()> damages[] = {fifo, endless, huge};
+  for (const auto& damage : damages) {
+    damage();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(reg_.GetDefaultText(u"HKCR\\.swf"), u"kept");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("went back to its previous copy"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+  }
+  EXPECT_EQ(DamagedCopies().size(), std::size(damages));
 }
 
 TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrites) {
