@@ -1,10 +1,15 @@
 // The 50 ms poll: the control sends no events, so everything that follows the
 // movie's own progress, and the hand-off from a second start, happens here.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "framework/app.h"
 #include "platform/text.h"
 #include "player/host/player_view.h"
+#include "player/shell/hand_off.h"
 #include "player/shell/main_frame.h"
 #include "player/shell/player_app.h"
 
@@ -12,23 +17,41 @@
 std::uint8_t g_bCompanionPending = 1;
 
 namespace {
-constexpr std::size_t kHandOffMaxBytes = 255;
 constexpr std::size_t kModulePathChars = 256;  // the module-path buffer, terminator included
 }  // namespace
 
-// Reads and deletes the hand-off file. A file that cannot be deleted is taken
-// once and then ignored until its content changes, so it cannot restart the
-// movie on every tick.
+// Reads up to a whole record from an open hand-off file.
+static std::string ReadRecord(std::FILE* f) {
+  std::string bytes(kHandOffMaxRecordBytes, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, kHandOffMaxRecordBytes, f));
+  return bytes;
+}
+
+// Reads and deletes the hand-off file. The file is first renamed to a name of
+// this process's own, so a record written while it is being read lands under
+// the public name and waits for the next tick instead of being deleted unread.
+// A file that cannot be moved or deleted is taken once and then ignored until
+// its content changes, so it cannot restart the movie on every tick.
 static std::optional<WString> TakeHandOff(Device& d, std::optional<std::string>& stuckRecord) {
-  FilePtr f = d.Files().Open(kHandOffPath, "rb");
+  FileSystem& files = d.Files();
+  const WString taken = WString(kHandOffPath) + u"." + FromUtf8(std::to_string(::getpid())) + u".taken";
+  struct stat st {};
+  if (!files.IsReadOnly(kHandOffPath) && ::stat(files.HostPath(kHandOffPath).c_str(), &st) == 0 &&
+      S_ISREG(st.st_mode) && std::rename(files.HostPath(kHandOffPath).c_str(), files.HostPath(taken).c_str()) == 0) {
+    stuckRecord.reset();
+    std::string bytes;
+    if (FilePtr f = files.Open(taken, "rb")) bytes = ReadRecord(f.get());
+    files.Delete(taken);
+    return FromUtf16Le(bytes);
+  }
+  FilePtr f = files.Open(kHandOffPath, "rb");
   if (!f) {
     stuckRecord.reset();
     return std::nullopt;
   }
-  std::string bytes(kHandOffMaxBytes, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, kHandOffMaxBytes, f.get()));
+  std::string bytes = ReadRecord(f.get());
   f.reset();
-  if (d.Files().Delete(kHandOffPath)) {
+  if (files.Delete(kHandOffPath)) {
     stuckRecord.reset();
   } else {
     if (stuckRecord == bytes) return std::nullopt;

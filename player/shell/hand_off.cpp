@@ -13,11 +13,14 @@
 #include "player/shell/player_app.h"
 
 std::string HandOffRecord(const WString& commandLine) {
-  // The buffer's first bytes: the cut command line, then its terminator and
-  // the zeros after it.
   const std::u16string_view kept = std::u16string_view(commandLine).substr(0, kHandOffBufferChars - 1);
   std::string record = ToUtf16Le(kept);
-  record.resize(kHandOffRecordBytes, '\0');
+  if (kept.size() < kHandOffShortChars) {
+    // The buffer's first 255 bytes: the command line, its terminator and zeros.
+    record.resize(kHandOffRecordBytes, '\0');
+  } else {
+    record.append(2, '\0');
+  }
   return record;
 }
 

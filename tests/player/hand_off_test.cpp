@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "platform/text.h"
 #include "player/res/player_resources.h"
 #include "player/shell/player_app.h"
-#include "platform/text.h"
 #include "tests/player/shell_rig.h"
 
 namespace {
@@ -40,8 +41,8 @@ struct Decoded {
 Decoded Decode(const std::string& record) {
   Decoded d;
   for (std::size_t i = 0; i + 1 < record.size(); i += 2) {
-    const char16_t c = static_cast<char16_t>(static_cast<unsigned char>(record[i]) |
-                                             static_cast<unsigned char>(record[i + 1]) << 8);
+    const char16_t c =
+        static_cast<char16_t>(static_cast<unsigned char>(record[i]) | static_cast<unsigned char>(record[i + 1]) << 8);
     if (c == 0) {
       d.terminated = true;
       break;
@@ -85,14 +86,14 @@ class HandOffTest : public ::testing::Test {
   CPlayerApp app_;
 };
 
-TEST_F(HandOffTest, RecordHoldsPathAsCapacityAllows) {
+TEST_F(HandOffTest, RecordHoldsTheWholePathAndOlderReadersGetWhatTheyGotBefore) {
   struct Case {
     std::size_t length;
     std::size_t arrives;  // characters the running instance receives
-    bool terminated;      // whether the record holds the terminator
+    std::size_t size;     // bytes in the record
   };
-  const Case cases[] = {{10, 10, true},   {126, 126, true},  {127, 127, false},
-                        {130, 127, false}, {255, 127, false}, {300, 127, false}};
+  const Case cases[] = {{10, 10, 255},   {126, 126, 255}, {127, 127, 255}, {128, 128, 258},
+                        {130, 130, 262}, {255, 255, 512}, {300, 255, 512}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     const WString path = PathOfLength(c.length);
@@ -101,19 +102,17 @@ TEST_F(HandOffTest, RecordHoldsPathAsCapacityAllows) {
     ASSERT_TRUE(Start(path));
     const std::optional<std::string> record = Record();
     ASSERT_TRUE(record);
-    ASSERT_EQ(record->size(), 255u);
+    ASSERT_EQ(record->size(), c.size);
     EXPECT_EQ(*record, HandOffRecord(path));
     const Decoded d = Decode(*record);
     EXPECT_EQ(d.text, path.substr(0, c.arrives));
-    EXPECT_EQ(d.terminated, c.terminated);
-    // Bytes 0..253 are whole characters; byte 254 is the low byte of character 127.
+    EXPECT_EQ(d.terminated, c.length != 127);  // 127 characters fill 254 of today's 255 bytes
+    // A reader of the first 255 bytes finds what the 255-byte record gave it.
+    const std::string older = record->substr(0, 255);
+    EXPECT_EQ(Decode(older).text, path.substr(0, std::min<std::size_t>(c.length, 127)));
+    // Byte 254 is the low byte of character 127.
     const char16_t c127 = c.length > 127 ? path[127] : 0;
     EXPECT_EQ(static_cast<unsigned char>((*record)[254]), c127 & 0xFF);
-    if (c.length == 126) {
-      EXPECT_EQ((*record)[252], 0);
-      EXPECT_EQ((*record)[253], 0);
-      EXPECT_EQ((*record)[250], 'f');  // the path's last character
-    }
     if (c.length <= 126) {
       // Everything after the terminator is zero.
       EXPECT_EQ(record->find_first_not_of('\0', 2 * c.length), std::string::npos);
@@ -140,7 +139,7 @@ TEST_F(HandOffTest, HostPathIsHandedOverAsGiven) {
   ASSERT_TRUE(rig_.files.WriteAll(FromUtf8(host), "FWS"));
   ASSERT_TRUE(Start(FromUtf8(host)));
   ASSERT_TRUE(Record());
-  EXPECT_EQ(Decode(*Record()).text, FromUtf8(host).substr(0, 127));
+  EXPECT_EQ(Decode(*Record()).text, FromUtf8(host).substr(0, 255));
 }
 
 TEST_F(HandOffTest, NothingWrittenWhenCommandLineIsNoReadableFile) {
