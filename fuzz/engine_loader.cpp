@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to the movie decoder as each of the three kinds of
-// movie, whole and in uneven pieces, then builds the frame scripts and runs the
-// timeline over them.
+// movie, whole and in uneven pieces, then plays the movie's display list for a
+// few frames with a goto back and forth.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
-#include "engine/frame_script.h"
-#include "engine/timeline.h"
+#include "engine/player.h"
 #include "swf/stream_decoder.h"
 
 namespace {
@@ -21,14 +21,14 @@ void Exercise(const LoadResult& r) {
       const auto contents = r.TagBody(t);
       if (!contents.empty()) (void)contents.back();
     }
-  Timeline timeline(r.header.frameCount, r.header.frameRate88);
-  timeline.AddFrames(BuildFrameScripts(r));
-  timeline.SetComplete();
-  timeline.Start(0);
-  timeline.Advance(1000);
-  timeline.Advance(3'600'000);
-  timeline.GotoFrame(r.header.frameCount / 2, 3'600'000);
-  timeline.Advance(7'200'000);
+  engine::Player player;
+  player.SetMovie(std::make_shared<const LoadResult>(r));
+  player.Start(0);
+  for (int i = 0; i < 4; ++i) player.RunFrame();
+  player.GotoFrame(r.header.frameCount / 2);
+  player.RunFrame();
+  player.GotoFrame(0);
+  player.RunFrame();
 }
 
 }  // namespace

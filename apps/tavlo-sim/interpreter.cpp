@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "apps/tavlo-sim/values.h"
-#include "engine/movie_engine.h"
+#include "engine/movie_control.h"
 #include "framework/app.h"
 #include "installer/installer_app.h"
 #include "installer/installer_resources.h"
@@ -360,7 +360,7 @@ void Interpreter::Start(const WString& commandLine) {
   platform::Simulation::SetPowerRefuse(d, powerRefuse_);
   if (volume_) d.SetWaveOutVolume(*volume_);
   if (control_ == "scripted") d.RegisterControl(kFlashClassId, ScriptedControlFactory(scripted_));
-  if (control_ == "engine") d.RegisterControl(kFlashClassId, MovieEngineFactory());
+  if (control_ == "engine") d.RegisterControl(kFlashClassId, engine::MovieControlFactory());
   if (foregroundOther_) {
     otherWindow_ = d.CreateOtherProgramWindow();
     d.SetForegroundWindow(otherWindow_);

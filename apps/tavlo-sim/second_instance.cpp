@@ -11,7 +11,7 @@
 #include <string>
 
 #include "apps/tavlo-sim/interpreter.h"
-#include "engine/movie_engine.h"
+#include "engine/movie_control.h"
 #include "framework/app.h"
 #include "platform/text.h"
 #include "player/res/player_resources.h"
@@ -44,7 +44,7 @@ int Interpreter::RunSecondInstance(const SecondInstance& o) {
   device.SetModulePath(FromUtf8(o.module));
   auto scripted = std::make_shared<ScriptedState>();
   if (o.control == "scripted") device.RegisterControl(kFlashClassId, ScriptedControlFactory(scripted));
-  if (o.control == "engine") device.RegisterControl(kFlashClassId, MovieEngineFactory());
+  if (o.control == "engine") device.RegisterControl(kFlashClassId, engine::MovieControlFactory());
   ReportingInput input(clock);
   device.SetInputSource(&input);
   const int code = AfxWinMain(theApp, device, PlayerResources(), FromUtf8(o.commandLine));

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/movie_engine.h"
+#include "engine/movie_control.h"
 #include "platform/text.h"
 
 class LoadReporter::Control final : public DispatchControl {

@@ -9,7 +9,7 @@
 #include "apps/tavlo/load_reporter.h"
 #include "apps/tavlo/options.h"
 #include "apps/tavlo/status_line.h"
-#include "engine/movie_engine.h"
+#include "engine/movie_control.h"
 #include "framework/app.h"
 #include "platform/text.h"
 #include "player/res/player_resources.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   device.SetModulePath(options.module);
   device.InstallModule();
   LoadReporter reporter(u"file://" + options.module + u".swf");
-  if (options.withControl) device.RegisterControl(kFlashClassId, reporter.Wrap(MovieEngineFactory()));
+  if (options.withControl) device.RegisterControl(kFlashClassId, reporter.Wrap(engine::MovieControlFactory()));
   InstallStopSignals();
   LiveInput input(
       options.runMs,

@@ -10,8 +10,7 @@ void LoadChannel::PublishHeader(const MovieHeader& header) {
   state_.readyState = std::max(state_.readyState, 2);
 }
 
-void LoadChannel::PublishFrames(std::vector<FrameScript> frames) {
-  if (frames.empty()) return;
+void LoadChannel::PublishFrames(std::vector<StreamedFrame> frames) {
   std::lock_guard lock(mu_);
   if (!state_.error.empty()) return;
   state_.newFrames.insert(state_.newFrames.end(), std::make_move_iterator(frames.begin()),

@@ -7,9 +7,31 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/frame_script.h"
+MovieLoader::MovieLoader(std::shared_ptr<LoadChannel> channel, bool streamFrames)
+    : channel_(std::move(channel)), streamFrames_(streamFrames) {}
 
-MovieLoader::MovieLoader(std::shared_ptr<LoadChannel> channel) : channel_(std::move(channel)) {}
+namespace {
+
+// Copies the tags of frames [from, end) out of the growing body.
+std::vector<StreamedFrame> CopyFrames(const LoadResult& r, std::size_t from) {
+  std::vector<StreamedFrame> frames;
+  for (std::size_t i = from; i < r.frames.size(); ++i) {
+    StreamedFrame frame;
+    frame.index.label = r.frames[i].label;
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    for (const TagRef& tag : r.frames[i].tags) {
+      const auto contents = r.TagBody(tag);
+      frame.index.tags.push_back(
+          TagRef{tag.code, static_cast<std::uint32_t>(bytes->size()), static_cast<std::uint32_t>(contents.size())});
+      bytes->insert(bytes->end(), contents.begin(), contents.end());
+    }
+    frame.bytes = std::move(bytes);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+}  // namespace
 
 void MovieLoader::Publish() {
   const LoadResult& r = decoder_.Result();
@@ -18,7 +40,8 @@ void MovieLoader::Publish() {
     headerPublished_ = true;
   }
   if (r.frames.size() > framesPublished_) {
-    channel_->PublishFrames(BuildFrameScripts(r, framesPublished_));
+    // Without streaming, frames only count towards the ready state here.
+    channel_->PublishFrames(streamFrames_ ? CopyFrames(r, framesPublished_) : std::vector<StreamedFrame>());
     framesPublished_ = r.frames.size();
   }
 }
@@ -61,7 +84,7 @@ void MovieLoader::Fail(const std::string& reason) {
 }
 
 void LoadMovieFile(const std::string& hostPath, const std::shared_ptr<LoadChannel>& channel) {
-  MovieLoader loader(channel);
+  MovieLoader loader(channel, /*streamFrames=*/false);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(hostPath, ec)) {
     loader.Fail("cannot open " + hostPath + ": " + (ec ? ec.message() : std::string("not a regular file")));

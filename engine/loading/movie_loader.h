@@ -11,7 +11,9 @@
 
 class MovieLoader {
  public:
-  explicit MovieLoader(std::shared_ptr<LoadChannel> channel);
+  // `streamFrames`: hand over each frame as it arrives (downloads), not only
+  // the whole movie at the end (files, which arrive at once).
+  explicit MovieLoader(std::shared_ptr<LoadChannel> channel, bool streamFrames = true);
 
   // Takes the next bytes; false once the movie is refused (the channel has the reason).
   bool Feed(std::span<const std::uint8_t> bytes);
@@ -28,6 +30,7 @@ class MovieLoader {
 
   std::shared_ptr<LoadChannel> channel_;
   SwfStreamDecoder decoder_;
+  bool streamFrames_;
   bool headerPublished_ = false;
   std::size_t framesPublished_ = 0;
   bool done_ = false;

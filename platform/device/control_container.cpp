@@ -6,8 +6,19 @@ struct Device::HostedControl final : ControlSite {
   std::uint64_t NowMs() const override { return device.clock_.NowMs(); }
   std::string HostPath(const WString& path) const override { return device.files_.HostPath(path); }
   void OpenUrl(const std::string& url) override { device.OpenUrl(url); }
+  void SetFrameInterval(std::uint32_t intervalMs) override {
+    interval = intervalMs;
+    if (!hwnd) return;  // started once the window exists
+    if (intervalMs == 0) {
+      device.KillTimer(hwnd, wndclass::kControlFrameTimer);
+    } else {
+      device.SetTimer(hwnd, wndclass::kControlFrameTimer, intervalMs);
+    }
+  }
   Device& device;
   std::unique_ptr<DispatchControl> control;
+  HWND hwnd = 0;
+  std::uint32_t interval = 0;
 };
 
 void Device::RegisterControl(const WString& classId, ControlFactory factory) {
@@ -30,6 +41,8 @@ HWND Device::CreateControl(const WString& classId, const WString& text, std::uin
   cs.id = id;
   const HWND hwnd = CreateWindowEx(cs);
   if (!hwnd) return 0;
+  hosted->hwnd = hwnd;
+  if (hosted->interval) hosted->SetFrameInterval(hosted->interval);
   controls_[hwnd] = std::move(hosted);
   return hwnd;
 }

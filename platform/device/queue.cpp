@@ -141,6 +141,12 @@ LRESULT Device::DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT Device::BaseDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_TIMER:
+      // A hosted control's frame timer ticks the control.
+      if (wParam == wndclass::kControlFrameTimer) {
+        if (DispatchControl* control = ControlOf(hwnd)) control->Tick(clock_.NowMs());
+      }
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;

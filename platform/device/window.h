@@ -51,5 +51,7 @@ inline constexpr char Dialog[] = "Dialog";
 inline constexpr char MessageBox[] = "MessageBox";
 inline constexpr char FileDialog[] = "OpenFileDialog";
 inline constexpr char ControlHost[] = "ControlHost";
+// The timer id of a hosted control's frame timer (ControlSite::SetFrameInterval).
+inline constexpr unsigned kControlFrameTimer = 0x7A10;
 inline constexpr char OtherProgram[] = "OtherProgram";
 }  // namespace wndclass

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "swf/stream_decoder.h"
 #include "engine_fixture.h"
+#include "swf/stream_decoder.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ TEST(Corpus, EachMovieLoadsToReadyFour) {
   for (const CorpusMovie& c : kCorpus) {
     SCOPED_TRACE(c.file);
     FakeSite site;
-    MovieEngine engine(site);
+    MovieControl engine(site);
+    site.Bind(engine);
     Put(engine, dispid::Movie, FromUtf8("file://" + CorpusPath(c.file)));
     ASSERT_EQ(GetInt(engine, dispid::ReadyState), 4) << GetText(engine, dispid::EngineLoadError);
     EXPECT_EQ(GetInt(engine, dispid::TotalFrames), c.frames);

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "swf/stream_decoder.h"
 #include "engine_fixture.h"
+#include "swf/stream_decoder.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ TEST(DemoMovie, ShippedFileMatchesTheGenerator) {
 
 TEST(DemoMovie, LoadsAndLoops) {
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   Put(engine, dispid::Movie, FromUtf8("file://" + kShipped));
   ASSERT_EQ(GetInt(engine, dispid::ReadyState), 4) << GetText(engine, dispid::EngineLoadError);
   EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 60);

@@ -149,7 +149,8 @@ TEST(HttpLoad, StreamsHeaderThenFramesThenTheWholeMovie) {
   const Bytes movie = TenFrameMovie();
   TinyHttpServer server({Response{"200 OK", movie, movie.size() / 2}});
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   Put(engine, dispid::Movie, FromUtf8(server.Url("/movies/ten.swf")));
 
   // Half the file is in: the header and some frames, not the end.
@@ -183,7 +184,8 @@ TEST(HttpLoad, BrokenOffTransferKeepsWhatArrived) {
   const Bytes movie = TenFrameMovie();
   TinyHttpServer server({Response{"200 OK", movie, movie.size() / 2, true}});
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   Put(engine, dispid::Movie, FromUtf8(server.Url("/cut.swf")));
   ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 4; }))
       << GetText(engine, dispid::EngineLoadError);
@@ -198,7 +200,8 @@ TEST(HttpLoad, BrokenOffTransferKeepsWhatArrived) {
 TEST(HttpLoad, ErrorStatusNeverReachesTwo) {
   TinyHttpServer server({Response{"404 Not Found", Bytes(TenFrameMovie())}});
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   Put(engine, dispid::Movie, FromUtf8(server.Url("/missing.swf")));
   int highest = 0;
   ASSERT_TRUE(PollUntil([&] {
@@ -214,7 +217,8 @@ TEST(HttpLoad, BodyThatIsNoMovieFails) {
   const std::string html = "<html>not here</html>";
   TinyHttpServer server({Response{"200 OK", Bytes(html.begin(), html.end())}});
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   Put(engine, dispid::Movie, FromUtf8(server.Url("/page")));
   ASSERT_TRUE(PollUntil([&] { return !GetText(engine, dispid::EngineLoadError).empty(); }));
   EXPECT_NE(GetText(engine, dispid::EngineLoadError).find("not a SWF"), std::string::npos);
@@ -228,7 +232,8 @@ TEST(HttpLoad, ANewLoadReplacesAStalledDownload) {
   MovieDir dir;
   FakeSite site;
   {
-    MovieEngine engine(site);
+    MovieControl engine(site);
+    site.Bind(engine);
     Put(engine, dispid::Movie, FromUtf8(server.Url("/slow.swf")));
     ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 2; }));
     LoadBytes(engine, dir, WriteSwf(MakeSimpleMovie(10, 10, 3)));
@@ -244,7 +249,8 @@ TEST(HttpLoad, DestroyingTheEngineCancelsADownload) {
   const Bytes movie = TenFrameMovie();
   TinyHttpServer server({Response{"200 OK", movie, 20}});
   FakeSite site;
-  auto engine = std::make_unique<MovieEngine>(site);
+  auto engine = std::make_unique<MovieControl>(site);
+  site.Bind(*engine);
   Put(*engine, dispid::Movie, FromUtf8(server.Url("/slow.swf")));
   ASSERT_TRUE(PollUntil([&] { return GetInt(*engine, dispid::ReadyState) == 2; }));
   // The server holds the rest back; destruction must not wait for it.

@@ -1,8 +1,12 @@
-#include "engine/stage_mapping.h"
+#include "engine/display/stage_mapping.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using engine::ComputeStageMapping;
+using engine::ScaleMode;
+using engine::StageMapping;
 
 TEST(StageMapping, FourModes) {
   const struct {

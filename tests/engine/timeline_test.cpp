@@ -42,7 +42,8 @@ class TimelineTest : public testing::Test {
 
   MovieDir dir_;
   FakeSite site_;
-  MovieEngine engine_{site_};
+  MovieControl engine_{site_};
+  void SetUp() override { site_.Bind(engine_); }
 };
 
 TEST_F(TimelineTest, AdvancesAtTheFrameRateAndLoops) {
@@ -159,42 +160,47 @@ TEST_F(TimelineTest, ANewLoadPlaysFromTheStart) {
   EXPECT_EQ(GetInt(engine_, dispid::TotalFrames), 3);
 }
 
-// After a long gap the engine skips whole cycles; the frame it lands on must be
-// the one that stepping through every frame reaches.
-TEST(TimelineCatchUp, LongGapLandsWhereSteppingDoes) {
-  const Bytes movies[] = {
-      TimelineMovie(7, 12 << 8),
-      // 0..9, frame 8 jumps back to "again" at 3: a cycle of 6 after a lead-in of 3.
-      TimelineMovie(10, 30 << 8, {{8, {Action{swftag::GoToLabel("again")}}}}, {{3, "again"}}),
-      TimelineMovie(2000, 50 << 8, {{1999, {swftag::GotoFrame(1500)}}}),
-      TimelineMovie(40, 24 << 8, {{30, {kStop}}}),
-  };
+// Frames run on the site's frame timer, which the control asks for at the movie's rate.
+TEST(TimelineTicks, AsksForTheFrameIntervalOfTheRate) {
+  const struct {
+    std::uint16_t rate88;
+    std::uint32_t intervalMs;
+  } cases[] = {{10 << 8, 100}, {0x0C80, 80}, {0, 83}, {24 << 8, 42}, {120 << 8, 8}};
   MovieDir dir;
-  for (std::size_t i = 0; i < std::size(movies); ++i) {
-    for (std::uint64_t gap : {999ull, 61'000ull, 3'600'000ull}) {
-      SCOPED_TRACE("movie " + std::to_string(i) + ", gap " + std::to_string(gap));
-      FakeSite jumpSite, stepSite;
-      MovieEngine jumper(jumpSite), stepper(stepSite);
-      LoadBytes(jumper, dir, movies[i]);
-      LoadBytes(stepper, dir, movies[i]);
-      jumpSite.Advance(gap);
-      for (std::uint64_t t = 0; t < gap; t += 20) {
-        stepSite.Advance(std::min<std::uint64_t>(20, gap - t));
-        Get(stepper, dispid::FrameNum);
-      }
-      EXPECT_EQ(GetInt(jumper, dispid::FrameNum), GetInt(stepper, dispid::FrameNum));
-      EXPECT_EQ(GetBool(jumper, dispid::Playing), GetBool(stepper, dispid::Playing));
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate88);
+    FakeSite site;
+    MovieControl engine(site);
+    LoadBytes(engine, dir, TimelineMovie(3, c.rate88));
+    EXPECT_EQ(site.FrameInterval(), c.intervalMs);
   }
 }
 
-TEST(TimelineCatchUp, AYearLongGapDoesNotSpin) {
+// Without ticks nothing moves, however far the clock goes (no catch-up inside
+// Invoke); a late tick runs a few frames, never the whole gap.
+TEST(TimelineTicks, LateTicksCatchUpAFewFramesOnly) {
+  MovieDir dir;
+  FakeSite site;  // not bound: the test ticks by hand
+  MovieControl engine(site);
+  LoadBytes(engine, dir, TimelineMovie(100, 10 << 8));
+  site.Advance(10'000);
+  EXPECT_EQ(GetInt(engine, dispid::FrameNum), 0);
+  engine.Tick(site.NowMs());
+  EXPECT_EQ(GetInt(engine, dispid::FrameNum), 3);
+  // The pace starts again from the late tick.
+  engine.Tick(site.NowMs() + 40);
+  EXPECT_EQ(GetInt(engine, dispid::FrameNum), 3);
+  engine.Tick(site.NowMs() + 100);
+  EXPECT_EQ(GetInt(engine, dispid::FrameNum), 4);
+}
+
+TEST(TimelineTicks, AYearLongGapDoesNotSpin) {
   MovieDir dir;
   FakeSite site;
-  MovieEngine engine(site);
-  // 60 fps with a jump every frame: a year is ~1.9 billion frames.
+  MovieControl engine(site);
+  // 60 fps with a jump every frame.
   LoadBytes(engine, dir, TimelineMovie(3, 60 << 8, {{2, {swftag::GotoFrame(1)}}}));
-  site.Advance(365ull * 24 * 3600 * 1000);
+  engine.Tick(site.NowMs() + 365ull * 24 * 3600 * 1000);
   const int frame = GetInt(engine, dispid::FrameNum);
   EXPECT_TRUE(frame == 1 || frame == 2);
   EXPECT_TRUE(GetBool(engine, dispid::Playing));

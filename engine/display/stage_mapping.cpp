@@ -1,6 +1,8 @@
-#include "engine/stage_mapping.h"
+#include "engine/display/stage_mapping.h"
 
 #include <algorithm>
+
+namespace engine {
 
 StageMapping ComputeStageMapping(ScaleMode mode, double stageW, double stageH, double viewW, double viewH) {
   StageMapping m;
@@ -26,3 +28,5 @@ StageMapping ComputeStageMapping(ScaleMode mode, double stageW, double stageH, d
   m.offsetY = (viewH - stageH * m.scaleY) / 2;
   return m;
 }
+
+}  // namespace engine

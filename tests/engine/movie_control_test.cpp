@@ -1,4 +1,4 @@
-#include "engine/movie_engine.h"
+#include "engine/movie_control.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,11 @@
 
 namespace {
 
-TEST(MovieEngineLoad, DeviceAndHostPathsLoadToReadyFour) {
+TEST(MovieControlLoad, DeviceAndHostPathsLoadToReadyFour) {
   MovieDir dir;
   FakeSite site(dir.Path());
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   EXPECT_EQ(GetInt(engine, dispid::ReadyState), 0);
   WriteFileBytes(dir.File("Movies/a.swf"), WriteSwf(MakeSimpleMovie(320, 240, 6, 15)));
 
@@ -34,7 +35,7 @@ TEST(MovieEngineLoad, DeviceAndHostPathsLoadToReadyFour) {
 }
 
 // Movies that cannot be had never reach ReadyState 2 and keep their reason.
-TEST(MovieEngineLoad, FailuresKeepTheirReason) {
+TEST(MovieControlLoad, FailuresKeepTheirReason) {
   MovieDir dir;
   FakeSite site(dir.Path());
   WriteFileBytes(dir.File("text.swf"), Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
@@ -60,7 +61,8 @@ TEST(MovieEngineLoad, FailuresKeepTheirReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    MovieEngine engine(site);
+    MovieControl engine(site);
+    site.Bind(engine);
     Put(engine, dispid::Movie, FromUtf8(c.url));
     site.Advance(1000);
     EXPECT_EQ(GetInt(engine, dispid::ReadyState), 0);
@@ -72,10 +74,11 @@ TEST(MovieEngineLoad, FailuresKeepTheirReason) {
   }
 }
 
-TEST(MovieEngineLoad, ANewLoadReplacesTheOldMovie) {
+TEST(MovieControlLoad, ANewLoadReplacesTheOldMovie) {
   MovieDir dir;
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   LoadBytes(engine, dir, WriteSwf(MakeSimpleMovie(10, 10, 3)), "a.swf");
   LoadBytes(engine, dir, WriteSwf(MakeSimpleMovie(10, 10, 7)), "b.swf");
   EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 7);
@@ -90,10 +93,11 @@ TEST(MovieEngineLoad, ANewLoadReplacesTheOldMovie) {
   EXPECT_EQ(GetText(engine, dispid::EngineLoadError), "");
 }
 
-TEST(MovieEngineLoad, FileOverTheLimitIsRefusedUnread) {
+TEST(MovieControlLoad, FileOverTheLimitIsRefusedUnread) {
   MovieDir dir;
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   const std::string path = dir.File("huge.swf");
   WriteFileBytes(path, WriteSwf(MakeSimpleMovie(10, 10)));
   // 100 MB, nearly all of it a hole: nothing is written or read.
@@ -103,10 +107,11 @@ TEST(MovieEngineLoad, FileOverTheLimitIsRefusedUnread) {
   EXPECT_NE(GetText(engine, dispid::EngineLoadError).find("64 MiB"), std::string::npos);
 }
 
-TEST(MovieEngineLoad, DamagedMovieStillLoads) {
+TEST(MovieControlLoad, DamagedMovieStillLoads) {
   MovieDir dir;
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   SwfMovie m = MakeSimpleMovie(10, 10, 4);
   m.overrideFileLength = true;
   m.fileLength = 99;
@@ -120,9 +125,10 @@ TEST(MovieEngineLoad, DamagedMovieStillLoads) {
   EXPECT_FALSE(engine.Movie()->warnings.empty());
 }
 
-TEST(MovieEngineProperties, KeptValuesAndMalformedCalls) {
+TEST(MovieControlProperties, KeptValuesAndMalformedCalls) {
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   EXPECT_EQ(GetInt(engine, dispid::ScaleMode), 0);
   EXPECT_TRUE(GetBool(engine, dispid::Menu));
   EXPECT_TRUE(GetBool(engine, dispid::Playing));
@@ -155,9 +161,10 @@ TEST(MovieEngineProperties, KeptValuesAndMalformedCalls) {
   EXPECT_TRUE(std::holds_alternative<WString>(Get(engine, dispid::EngineLoadError)));
 }
 
-TEST(MovieEngineProperties, RootPropertiesFromTextAndNumbers) {
+TEST(MovieControlProperties, RootPropertiesFromTextAndNumbers) {
   FakeSite site;
-  MovieEngine engine(site);
+  MovieControl engine(site);
+  site.Bind(engine);
   auto set = [&](std::int32_t id, const WString& target, int index, Variant value) {
     const Variant args[] = {Variant(target), Variant(index), std::move(value)};
     engine.Invoke(id, InvokeKind::Method, args);

@@ -1,4 +1,4 @@
-#include "engine/movie_engine.h"
+#include "engine/movie_control.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "engine/loading/movie_url.h"
 #include "platform/text.h"
 
+namespace engine {
 namespace {
 
 // Text values of TSetProperty become numbers; text that is not one is ignored.
@@ -42,35 +43,36 @@ void Download(std::stop_token stop, const std::string& url, const std::shared_pt
 
 }  // namespace
 
-MovieEngine::MovieEngine(ControlSite& site) : site_(site) {}
+MovieControl::MovieControl(ControlSite& site) : site_(site) {}
 
-MovieEngine::~MovieEngine() {
+MovieControl::~MovieControl() {
   // Ask every download to stop first, so they wind down together while joining.
   if (worker_) worker_->thread.request_stop();
   for (auto& w : retired_) w.thread.request_stop();
 }
 
-void MovieEngine::RetireWorker() {
+void MovieControl::RetireWorker() {
   if (!worker_) return;
   worker_->thread.request_stop();
   retired_.push_back(std::move(*worker_));
   worker_.reset();
 }
 
-void MovieEngine::DropMovie() {
-  header_.reset();
+void MovieControl::DropMovie() {
+  if (player_) site_.SetFrameInterval(0);
+  player_.reset();
   movie_.reset();
-  timeline_ = Timeline();
 }
 
-void MovieEngine::Load(const WString& url) {
+void MovieControl::Load(const WString& url) {
   url_ = url;
   RetireWorker();
   channel_.reset();
   DropMovie();
   readyState_ = 0;
-  error_.clear();
+  stopped_ = false;
   root_ = RootTransform();
+  error_.clear();
 
   const MovieUrl parsed = ParseMovieUrl(url);
   switch (parsed.kind) {
@@ -95,57 +97,70 @@ void MovieEngine::Load(const WString& url) {
   Poll();
 }
 
-void MovieEngine::Poll() {
+void MovieControl::Poll() {
   std::erase_if(retired_, [](const Worker& w) { return w.channel->LoaderDone(); });
-  const std::uint64_t now = site_.NowMs();
-  if (channel_) {
-    LoadProgress progress = channel_->Poll();
-    readyState_ = progress.readyState;
-    error_ = progress.error;
-    if (!error_.empty()) {
-      DropMovie();
-    } else {
-      if (progress.header && !header_) {
-        header_ = progress.header;
-        const bool playing = timeline_.Playing();
-        timeline_ = Timeline(header_->frameCount, header_->frameRate88);
-        if (!playing) timeline_.Stop();
-      }
-      if (!progress.newFrames.empty()) timeline_.AddFrames(std::move(progress.newFrames));
-      if (progress.movie) {
-        movie_ = std::move(progress.movie);
-        timeline_.SetComplete();
-      }
-      if (header_ && !timeline_.Started()) timeline_.Start(now);
-    }
+  if (!channel_) return;
+  LoadProgress progress = channel_->Poll();
+  readyState_ = progress.readyState;
+  error_ = progress.error;
+  if (!error_.empty()) {
+    DropMovie();
+    return;
   }
-  timeline_.Advance(now);
+  if (progress.header && !player_) {
+    player_ = std::make_unique<Player>();
+    player_->SetHeader(*progress.header);
+    player_->GetStage().SetScaleMode(scaleMode_);
+    player_->GetStage().Transform() = root_;
+    if (stopped_) player_->Stop();
+  }
+  if (!player_) return;
+  if (!progress.newFrames.empty()) player_->AddFrames(std::move(progress.newFrames));
+  if (progress.movie) {
+    movie_ = std::make_shared<const LoadResult>(std::move(*progress.movie));
+    player_->SetMovie(movie_);
+  }
+  if (!player_->Started() && player_->Start(site_.NowMs())) RestartFrames();
 }
 
-void MovieEngine::SetRootProperty(std::int32_t index, double value) {
+void MovieControl::RestartFrames() {
+  if (!player_ || !player_->Started()) return;
+  player_->RestartClock(site_.NowMs());
+  site_.SetFrameInterval(static_cast<std::uint32_t>(std::max(1.0, std::round(player_->FrameIntervalMs()))));
+}
+
+void MovieControl::Tick(std::uint64_t nowMs) {
+  Poll();
+  if (!player_) return;
+  player_->Tick(nowMs);
+}
+
+void MovieControl::SetRootProperty(std::int32_t index, double value) {
   if (!std::isfinite(value)) return;
+  RootTransform& root = root_;
   switch (index) {
     case 0:
-      root_.x = value;
+      root.x = value;
       break;
     case 1:
-      root_.y = value;
+      root.y = value;
       break;
     case 2:
-      root_.xScale = value;
+      root.xScale = value;
       break;
     case 3:
-      root_.yScale = value;
+      root.yScale = value;
       break;
     case 10:
-      root_.rotation = value;
+      root.rotation = value;
       break;
     default:
       break;
   }
+  if (player_) player_->GetStage().Transform() = root_;
 }
 
-Variant MovieEngine::Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<const Variant> args) {
+Variant MovieControl::Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<const Variant> args) {
   Poll();
   switch (kind) {
     case InvokeKind::Get:
@@ -158,20 +173,20 @@ Variant MovieEngine::Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<
   return {};
 }
 
-Variant MovieEngine::Get(std::int32_t dispatchId) {
+Variant MovieControl::Get(std::int32_t dispatchId) {
   switch (dispatchId) {
     case dispid::ReadyState:
       return static_cast<std::int32_t>(readyState_);
     case dispid::Movie:
       return url_;
     case dispid::FrameNum:
-      return static_cast<std::int32_t>(timeline_.CurrentFrame());
+      return static_cast<std::int32_t>(player_ ? player_->CurrentFrame() : 0);
     case dispid::ScaleMode:
       return static_cast<std::int32_t>(scaleMode_);
     case dispid::TotalFrames:
-      return static_cast<std::int32_t>(header_ ? header_->frameCount : 0);
+      return static_cast<std::int32_t>(player_ ? player_->TotalFrames() : 0);
     case dispid::Playing:
-      return timeline_.Playing();
+      return player_ ? player_->Playing() : !stopped_;
     case dispid::Menu:
       return menu_;
     case dispid::Quality2:
@@ -179,30 +194,35 @@ Variant MovieEngine::Get(std::int32_t dispatchId) {
     case dispid::EngineLoadError:
       return FromUtf8(error_);
     case dispid::EngineFrameRate:
-      return header_ ? header_->FrameRate() : 0.0;
+      return player_ && player_->Header() ? player_->Header()->FrameRate() : 0.0;
     default:
       return {};
   }
 }
 
-Variant MovieEngine::Put(std::int32_t dispatchId, const Variant& value) {
+Variant MovieControl::Put(std::int32_t dispatchId, const Variant& value) {
   switch (dispatchId) {
     case dispid::Movie:
       if (const auto* url = std::get_if<WString>(&value)) Load(*url);
       break;
     case dispid::FrameNum:
-      timeline_.GotoFrame(VariantToInt(value), site_.NowMs());
+      if (player_ && player_->Started()) {
+        const int before = player_->CurrentFrame();
+        player_->GotoFrame(VariantToInt(value));
+        if (player_->CurrentFrame() != before) RestartFrames();
+      }
       break;
     case dispid::ScaleMode: {
       const std::int32_t mode = VariantToInt(value);
       if (mode >= 0 && mode <= 3) scaleMode_ = static_cast<ScaleMode>(mode);
+      if (player_) player_->GetStage().SetScaleMode(scaleMode_);
       break;
     }
     case dispid::Playing:
       if (VariantToBool(value)) {
-        timeline_.Play(site_.NowMs());
+        Call(dispid::Play, {});
       } else {
-        timeline_.Stop();
+        Call(dispid::Stop, {});
       }
       break;
     case dispid::Menu:
@@ -217,16 +237,26 @@ Variant MovieEngine::Put(std::int32_t dispatchId, const Variant& value) {
   return {};
 }
 
-Variant MovieEngine::Call(std::int32_t dispatchId, std::span<const Variant> args) {
+Variant MovieControl::Call(std::int32_t dispatchId, std::span<const Variant> args) {
   switch (dispatchId) {
     case dispid::Play:
-      timeline_.Play(site_.NowMs());
+      stopped_ = false;
+      if (player_) {
+        const bool wasPlaying = player_->Playing();
+        player_->Play();
+        if (!wasPlaying) RestartFrames();
+      }
       break;
     case dispid::Stop:
-      timeline_.Stop();
+      stopped_ = true;
+      if (player_) player_->Stop();
       break;
     case dispid::Rewind:
-      timeline_.Rewind(site_.NowMs());
+      if (player_ && player_->Started()) {
+        const int before = player_->CurrentFrame();
+        player_->GotoFrame(0);
+        if (before != 0) RestartFrames();
+      }
       break;
     case dispid::TSetProperty:
       if (args.size() == 3 && IsRootTarget(VariantToText(args[0]))) {
@@ -244,6 +274,8 @@ Variant MovieEngine::Call(std::int32_t dispatchId, std::span<const Variant> args
   return {};
 }
 
-ControlFactory MovieEngineFactory() {
-  return [](ControlSite& site) -> std::unique_ptr<DispatchControl> { return std::make_unique<MovieEngine>(site); };
+ControlFactory MovieControlFactory() {
+  return [](ControlSite& site) -> std::unique_ptr<DispatchControl> { return std::make_unique<MovieControl>(site); };
 }
+
+}  // namespace engine

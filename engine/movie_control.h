@@ -1,8 +1,8 @@
 #pragma once
-// The movie control: loads a SWF movie from a file or over HTTP, keeps its
-// timeline on the site's clock and answers the control's dispatch ids. Every
-// Invoke first takes in load progress and catches the timeline up with
-// site.NowMs(); downloads run on a worker thread and never block a call.
+// The movie control: loads a SWF movie from a file or over HTTP and answers the
+// control's dispatch ids through a Player. It asks its site for a frame timer
+// at the movie's rate and runs frames on its ticks; downloads run on a worker
+// thread and never block a call.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/display/stage.h"
 #include "engine/loading/load_channel.h"
-#include "engine/stage_mapping.h"
-#include "swf/movie_types.h"
-#include "engine/timeline.h"
+#include "engine/player.h"
 #include "platform/control/dispatch.h"
+#include "swf/movie_types.h"
 
 namespace dispid {
 // Get: why the movie could not be had (WString, empty when nothing went wrong).
@@ -25,29 +25,25 @@ constexpr std::int32_t EngineLoadError = 0x7FFF0001;
 constexpr std::int32_t EngineFrameRate = 0x7FFF0002;
 }  // namespace dispid
 
-// The root timeline's placement, set through TSetProperty on "_root".
-struct RootTransform {
-  double x = 0, y = 0;                // px (property 0, 1)
-  double xScale = 100, yScale = 100;  // percent (2, 3)
-  double rotation = 0;                // degrees (10)
-  bool operator==(const RootTransform&) const = default;
-};
+namespace engine {
 
-class MovieEngine : public DispatchControl {
+class MovieControl : public DispatchControl {
  public:
-  explicit MovieEngine(ControlSite& site);
-  ~MovieEngine() override;
-  MovieEngine(const MovieEngine&) = delete;
-  MovieEngine& operator=(const MovieEngine&) = delete;
+  explicit MovieControl(ControlSite& site);
+  ~MovieControl() override;
+  MovieControl(const MovieControl&) = delete;
+  MovieControl& operator=(const MovieControl&) = delete;
 
   Variant Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<const Variant> args) override;
+  void Tick(std::uint64_t nowMs) override;
 
-  // For painting: the state as of the last Invoke.
   const RootTransform& Root() const { return root_; }
   ScaleMode CurrentScaleMode() const { return scaleMode_; }
-  std::optional<MovieHeader> Header() const { return header_; }
+  std::optional<MovieHeader> Header() const { return player_ ? player_->Header() : std::nullopt; }
   // The whole decoded movie once ReadyState is 4, else null.
-  const LoadResult* Movie() const { return movie_ ? &*movie_ : nullptr; }
+  const LoadResult* Movie() const { return movie_.get(); }
+  // The movie's core (null before a load).
+  Player* GetPlayer() { return player_.get(); }
 
  private:
   struct Worker {
@@ -59,6 +55,8 @@ class MovieEngine : public DispatchControl {
   void Load(const WString& url);
   void DropMovie();
   void RetireWorker();
+  // The host moved the playhead or started play: frames count from now again.
+  void RestartFrames();
   void SetRootProperty(std::int32_t index, double value);
   Variant Get(std::int32_t dispatchId);
   Variant Put(std::int32_t dispatchId, const Variant& value);
@@ -71,14 +69,16 @@ class MovieEngine : public DispatchControl {
   std::vector<Worker> retired_;  // cancelled downloads still winding down
   int readyState_ = 0;
   std::string error_;
-  std::optional<MovieHeader> header_;
-  std::optional<LoadResult> movie_;
-  Timeline timeline_;
+  std::shared_ptr<const LoadResult> movie_;
+  std::unique_ptr<Player> player_;
+  bool stopped_ = false;  // the host stopped the movie before it started
   ScaleMode scaleMode_ = ScaleMode::ShowAll;
   bool menu_ = true;
   WString quality_ = u"High";
   RootTransform root_;
 };
 
-// Makes a MovieEngine for a site.
-ControlFactory MovieEngineFactory();
+// Makes a MovieControl for a site.
+ControlFactory MovieControlFactory();
+
+}  // namespace engine

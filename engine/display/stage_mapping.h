@@ -2,6 +2,8 @@
 // How the stage is laid on the view for each scale mode: view = stage * scale + offset,
 // both in pixels, stage coordinates measured from the stage's top-left corner.
 
+namespace engine {
+
 enum class ScaleMode { ShowAll = 0, NoBorder = 1, ExactFit = 2, NoScale = 3 };
 
 struct StageMapping {
@@ -16,3 +18,5 @@ struct StageMapping {
 // NoScale: scale 1, centred.
 // A stage or view with no area maps at scale 1, centred.
 StageMapping ComputeStageMapping(ScaleMode mode, double stageW, double stageH, double viewW, double viewH);
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Action blocks waiting to run, each with the clip it runs in. The frame
+// lifecycle fills the queue (frame scripts, init actions, clip events, button
+// actions) and empties it at the points where the reference runs actions.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+
+namespace engine {
+
+class MovieClip;
+
+enum class ActionKind {
+  Init,       // DoInitAction: once per sprite definition, before the frame that first uses it
+  Frame,      // DoAction of a frame the clip entered
+  ClipEvent,  // an onClipEvent block of PlaceObject2/3 clip actions
+  Button,     // a button's action block (its target is the button's parent clip)
+};
+
+struct QueuedAction {
+  ActionKind kind = ActionKind::Frame;
+  std::weak_ptr<MovieClip> target;
+  std::span<const std::uint8_t> code;  // the action records; they live as long as the movie
+  std::uint32_t event = 0;             // ClipEvent: the event flag that fired it
+};
+
+class ActionQueue {
+ public:
+  // Init actions run before everything else queued.
+  void Push(QueuedAction action) { (action.kind == ActionKind::Init ? init_ : normal_).push_back(std::move(action)); }
+  bool Empty() const { return init_.empty() && normal_.empty(); }
+  QueuedAction Pop() {
+    auto& lane = init_.empty() ? normal_ : init_;
+    QueuedAction a = std::move(lane.front());
+    lane.pop_front();
+    return a;
+  }
+  void Clear() {
+    init_.clear();
+    normal_.clear();
+  }
+
+ private:
+  std::deque<QueuedAction> init_, normal_;
+};
+
+// Runs one queued block. The AVM plugs in here; until it does, the timeline
+// actions (stop, play, next/previous frame, goto frame or label) run alone.
+class ActionRunner {
+ public:
+  virtual ~ActionRunner() = default;
+  virtual void Run(const QueuedAction& action) = 0;
+};
+
+}  // namespace engine

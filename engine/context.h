@@ -1,0 +1,40 @@
+#pragma once
+// What the display list and the frame lifecycle reach instead of globals: the
+// action queue, the player's log, and the few facts every clip shares.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/actions/action_queue.h"
+
+namespace engine {
+
+class MovieClip;
+
+// Where the timeline's sound tags go (StartSound, stream heads and blocks).
+class TimelineSoundSink {
+ public:
+  virtual ~TimelineSoundSink() = default;
+  virtual void OnSoundTag(MovieClip& clip, std::uint16_t code, std::span<const std::uint8_t> contents) = 0;
+};
+
+struct Context {
+  ActionQueue actions;
+  // The debug player's log: trace output and the warnings it writes there.
+  std::function<void(std::string_view)> log;
+  TimelineSoundSink* sound = nullptr;
+  int swfVersion = 6;
+  std::uint64_t frameSerial = 0;                      // frames run so far
+  std::uint32_t instanceCount = 0;                    // unnamed clips so far (their names count up)
+  std::unordered_set<std::uint16_t> initActionsDone;  // sprite ids whose DoInitAction ran
+  std::optional<std::uint32_t> background;            // 0xRRGGBB from SetBackgroundColor
+
+  void Log(std::string_view line) const {
+    if (log) log(line);
+  }
+};
+
+}  // namespace engine

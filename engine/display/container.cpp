@@ -1,0 +1,82 @@
+#include "engine/display/container.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+namespace {
+bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
+  if (caseSensitive) return a == b;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+DisplayObject* Container::At(int depth) const {
+  auto it = children_.find(depth);
+  return it == children_.end() ? nullptr : it->second.get();
+}
+
+void Container::Insert(int depth, std::shared_ptr<DisplayObject> child) {
+  Remove(depth);
+  child->SetParent(this, depth);
+  children_[depth] = std::move(child);
+}
+
+bool Container::Remove(int depth) {
+  auto it = children_.find(depth);
+  if (it == children_.end()) return false;
+  std::shared_ptr<DisplayObject> gone = std::move(it->second);
+  children_.erase(it);
+  gone->OnRemoved();
+  return true;
+}
+
+void Container::SwapDepths(int from, int to) {
+  if (from == to) return;
+  auto a = children_.extract(from);
+  auto b = children_.extract(to);
+  if (!a.empty()) {
+    a.key() = to;
+    a.mapped()->SetParent(this, to);
+    children_.insert(std::move(a));
+  }
+  if (!b.empty()) {
+    b.key() = from;
+    b.mapped()->SetParent(this, from);
+    children_.insert(std::move(b));
+  }
+}
+
+DisplayObject* Container::FindByName(std::string_view name, bool caseSensitive) const {
+  for (const auto& [depth, child] : children_) {
+    if (SameName(child->Name(), name, caseSensitive)) return child.get();
+  }
+  return nullptr;
+}
+
+int Container::NextHighestDepth() const {
+  if (children_.empty()) return 0;
+  return std::max(0, children_.rbegin()->first + 1);
+}
+
+Bounds Container::LocalBounds() const {
+  Bounds b;
+  for (const auto& [depth, child] : children_) b.Add(child->BoundsInParent());
+  return b;
+}
+
+bool Container::HitTest(double stageX, double stageY) const {
+  return std::any_of(children_.begin(), children_.end(), [&](const auto& entry) {
+    return entry.second->Visible() && entry.second->HitTest(stageX, stageY);
+  });
+}
+
+void Container::OnRemoved() {
+  // Children unload with their parent, deepest first.
+  for (auto& [depth, child] : children_) child->OnRemoved();
+  DisplayObject::OnRemoved();
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// A display object with children, one per depth, drawn from the lowest depth up.
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "engine/display/display_object.h"
+
+namespace engine {
+
+class Container : public DisplayObject {
+ public:
+  using DisplayObject::DisplayObject;
+  Container* AsContainer() override { return this; }
+
+  using Children = std::map<int, std::shared_ptr<DisplayObject>>;
+  const Children& ChildList() const { return children_; }
+  DisplayObject* At(int depth) const;
+  // Puts `child` at `depth`, replacing (and unloading) what was there.
+  void Insert(int depth, std::shared_ptr<DisplayObject> child);
+  // Takes the child at `depth` off the list (it is unloaded); false when there was none.
+  bool Remove(int depth);
+  // Moves the child at `from` to `to`, swapping with what is there.
+  void SwapDepths(int from, int to);
+  // The first child named `name` (in depth order); scripts of movies before
+  // SWF 7 compare names without regard to case.
+  DisplayObject* FindByName(std::string_view name, bool caseSensitive) const;
+  // One above the highest depth in use, never below 0.
+  int NextHighestDepth() const;
+
+  Bounds LocalBounds() const override;
+  bool HitTest(double stageX, double stageY) const override;
+  void OnRemoved() override;
+
+ private:
+  Children children_;
+};
+
+}  // namespace engine

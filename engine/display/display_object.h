@@ -1,0 +1,128 @@
+#pragma once
+// Anything on the display list: its place (depth, parent), its transform and
+// the properties scripts read and write (_x, _y, _xscale, ..., _name).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "swf/records/geometry.h"
+
+namespace engine {
+
+class Container;
+class MovieClip;
+struct Character;
+
+// Depths as scripts see them: timeline depth d sits at d + kTimelineDepthOffset,
+// so timeline objects lie below 0 and script-made clips from 0 up.
+inline constexpr int kTimelineDepthOffset = -16384;
+
+struct Bounds {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // twips
+  bool empty = true;
+  void Add(const Bounds& b);
+  Bounds Transformed(const swf::Matrix& m) const;
+};
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  enum class Type { Shape, MorphShape, Bitmap, Text, EditText, Button, MovieClip, Video };
+
+  DisplayObject(Type type, const Character* character);
+  virtual ~DisplayObject() = default;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  Type GetType() const { return type_; }
+  const Character* GetCharacter() const { return character_; }
+  std::uint16_t CharacterId() const;
+  virtual MovieClip* AsMovieClip() { return nullptr; }
+  virtual Container* AsContainer() { return nullptr; }
+
+  // Place in the tree.
+  Container* Parent() const { return parent_; }
+  int Depth() const { return depth_; }
+  void SetParent(Container* parent, int depth) {
+    parent_ = parent;
+    depth_ = depth;
+  }
+  // Put on the display list by a PlaceObject (as opposed to a script).
+  bool PlacedByTimeline() const { return placedByTimeline_; }
+  void SetPlacedByTimeline(bool on) { placedByTimeline_ = on; }
+
+  // Transform and look, as the last PlaceObject or script left them.
+  const swf::Matrix& GetMatrix() const { return matrix_; }
+  void SetMatrix(const swf::Matrix& m) { matrix_ = m; }
+  const swf::ColorTransform& GetColorTransform() const { return cxform_; }
+  void SetColorTransform(const swf::ColorTransform& c) { cxform_ = c; }
+  std::uint16_t Ratio() const { return ratio_; }
+  virtual void SetRatio(std::uint16_t ratio) { ratio_ = ratio; }
+  int ClipDepth() const { return clipDepth_; }  // 0: not a mask; else the last depth it masks
+  void SetClipDepth(int depth) { clipDepth_ = depth; }
+  std::uint8_t BlendMode() const { return blendMode_; }
+  void SetBlendMode(std::uint8_t mode) { blendMode_ = mode; }
+  bool CacheAsBitmap() const { return cacheAsBitmap_; }
+  void SetCacheAsBitmap(bool on) { cacheAsBitmap_ = on; }
+  std::span<const std::uint8_t> Filters() const { return filters_; }
+  void SetFilters(std::span<const std::uint8_t> filters) { filters_ = filters; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool on) { visible_ = on; }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  // A script moved, scaled or turned the object: the timeline no longer does.
+  bool TransformedByScript() const { return transformedByScript_; }
+  void SetTransformedByScript(bool on) { transformedByScript_ = on; }
+
+  // What scripts see (px, percent, degrees, 0..100).
+  double X() const { return matrix_.tx / 20.0; }
+  double Y() const { return matrix_.ty / 20.0; }
+  double XScale() const;
+  double YScale() const;
+  double Rotation() const;
+  double Alpha() const { return cxform_.aMul * 100.0; }
+  double Width() const;
+  double Height() const;
+  void SetX(double px);
+  void SetY(double px);
+  void SetXScale(double percent);
+  void SetYScale(double percent);
+  void SetRotation(double degrees);
+  void SetAlpha(double percent);
+  void SetWidth(double px);
+  void SetHeight(double px);
+  // "_level0.a.b" (dot syntax) or "/a/b" (slash syntax).
+  std::string TargetPath() const;
+  std::string SlashPath() const;
+
+  // The object's own extent in its own space, and in its parent's.
+  virtual Bounds LocalBounds() const { return {}; }
+  Bounds BoundsInParent() const { return LocalBounds().Transformed(matrix_); }
+  // Its matrix composed with every ancestor's: own space -> stage twips.
+  swf::Matrix WorldMatrix() const;
+  // Whether the stage point (twips) hits the object's shapes.
+  virtual bool HitTest(double stageX, double stageY) const;
+
+  // Taken off the display list (unload).
+  virtual void OnRemoved() { parent_ = nullptr; }
+
+ private:
+  Type type_;
+  const Character* character_;
+  Container* parent_ = nullptr;
+  int depth_ = 0;
+  bool placedByTimeline_ = false;
+  bool transformedByScript_ = false;
+  swf::Matrix matrix_;
+  swf::ColorTransform cxform_;
+  std::uint16_t ratio_ = 0;
+  int clipDepth_ = 0;
+  std::uint8_t blendMode_ = 0;
+  bool cacheAsBitmap_ = false;
+  std::span<const std::uint8_t> filters_;
+  bool visible_ = true;
+  std::string name_;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// An instance of a DefineMorphShape character, drawn at its ratio (0..65535).
+#include "engine/display/display_object.h"
+#include "engine/library/library.h"
+
+namespace engine {
+
+class MorphShape final : public DisplayObject {
+ public:
+  explicit MorphShape(const Character& character) : DisplayObject(Type::MorphShape, &character) {}
+};
+
+}  // namespace engine

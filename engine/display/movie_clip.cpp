@@ -1,0 +1,314 @@
+#include "engine/display/movie_clip.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/display/display_factory.h"
+#include "swf/tag_codes.h"
+#include "swf/timeline_tags.h"
+
+namespace engine {
+namespace {
+
+// Merges a later placement at the same depth into what the depth holds.
+void Merge(swf::PlaceObjectTag& into, const swf::PlaceObjectTag& later) {
+  if (later.characterId) into.characterId = later.characterId;
+  if (later.matrix) into.matrix = later.matrix;
+  if (later.colorTransform) into.colorTransform = later.colorTransform;
+  if (later.ratio) into.ratio = later.ratio;
+  if (later.name) into.name = later.name;
+  if (later.clipDepth) into.clipDepth = later.clipDepth;
+  if (later.blendMode) into.blendMode = later.blendMode;
+  if (later.filters) into.filters = later.filters;
+  if (later.cacheAsBitmap) into.cacheAsBitmap = later.cacheAsBitmap;
+  if (later.visible) into.visible = later.visible;
+}
+
+bool IsPlaceTag(std::uint16_t code) {
+  return code == swf::tag::PlaceObject || code == swf::tag::PlaceObject2 || code == swf::tag::PlaceObject3;
+}
+bool IsRemoveTag(std::uint16_t code) { return code == swf::tag::RemoveObject || code == swf::tag::RemoveObject2; }
+
+}  // namespace
+
+MovieClip::MovieClip(Context& context, std::shared_ptr<Library> library, std::shared_ptr<const TimelineDef> timeline,
+                     const Character* character)
+    : Container(Type::MovieClip, character),
+      context_(context),
+      library_(std::move(library)),
+      timeline_(std::move(timeline)),
+      bornSerial_(context.frameSerial) {}
+
+void MovieClip::EnterFirstFrame() {
+  if (current_ >= 0 || timeline_->FramesLoaded() == 0) return;
+  current_ = 0;
+  RunFrameTags(0, true);
+}
+
+void MovieClip::AdvanceTree() {
+  if (bornSerial_ != context_.frameSerial) Advance();
+  // Children placed by this frame already ran their first frame; snapshot the
+  // list, since scripts and tags change it while it is walked.
+  std::vector<std::shared_ptr<MovieClip>> clips;
+  for (const auto& [depth, child] : ChildList()) {
+    if (MovieClip* clip = child->AsMovieClip()) clips.push_back(clip->SharedClip());
+  }
+  for (const auto& clip : clips) {
+    if (clip->Parent() == this) clip->AdvanceTree();
+  }
+}
+
+void MovieClip::Advance() {
+  if (current_ < 0) {
+    EnterFirstFrame();
+    return;
+  }
+  for (const auto& action : clipActions_) {
+    if (action.events & swf::clip_event::EnterFrame) {
+      context_.actions.Push({ActionKind::ClipEvent, SharedClip(), action.actions, swf::clip_event::EnterFrame});
+    }
+  }
+  if (!playing_) return;
+  const int total = timeline_->FrameCount();
+  if (total <= 1) return;
+  int next = current_ + 1;
+  if (next >= total) {
+    RebuildTo(0);  // looping back is a goto to the first frame
+    return;
+  }
+  if (next >= timeline_->FramesLoaded()) return;  // waits for the download
+  current_ = next;
+  RunFrameTags(next, true);
+}
+
+void MovieClip::NextFrame() { GotoFrame(current_ + 1, true); }
+
+void MovieClip::PrevFrame() { GotoFrame(current_ - 1, true); }
+
+void MovieClip::GotoFrame(int frame, bool stop) {
+  if (stop) playing_ = false;
+  const int loaded = timeline_->FramesLoaded();
+  if (loaded == 0) return;
+  const int target = std::clamp(frame, 0, loaded - 1);
+  if (target == current_) return;
+  if (target < current_) {
+    RebuildTo(target);
+    return;
+  }
+  for (int f = current_ + 1; f <= target; ++f) {
+    current_ = f;
+    RunFrameTags(f, f == target);
+  }
+}
+
+bool MovieClip::GotoLabel(std::string_view label, bool stop) {
+  const auto frame = timeline_->FindLabel(label);
+  if (!frame) return false;
+  GotoFrame(*frame, stop);
+  return true;
+}
+
+void MovieClip::RunFrameTags(int frame, bool actions) {
+  const TimelineFrame& f = timeline_->Frame(frame);
+  for (const TagRef& tag : f.tags) {
+    const auto contents = f.Contents(tag);
+    if (IsPlaceTag(tag.code)) {
+      if (auto place = swf::ReadPlaceObject(tag.code, contents, context_.swfVersion)) Place(*place);
+    } else if (IsRemoveTag(tag.code)) {
+      if (auto remove = swf::ReadRemoveObject(tag.code, contents)) Remove(remove->depth + kTimelineDepthOffset);
+    } else {
+      RunControlTag(tag.code, contents, tag.offset, f.bytes, actions);
+    }
+  }
+}
+
+void MovieClip::RunControlTag(std::uint16_t code, std::span<const std::uint8_t> contents, std::uint32_t offset,
+                              std::span<const std::uint8_t> bytes, bool actions) {
+  namespace tag = swf::tag;
+  switch (code) {
+    case tag::DoAction:
+      if (actions) context_.actions.Push({ActionKind::Frame, SharedClip(), contents, 0});
+      break;
+    case tag::DoInitAction: {
+      if (contents.size() < 2) break;
+      const std::uint16_t sprite = swf::DefinedCharacterId(contents);
+      if (context_.initActionsDone.insert(sprite).second) {
+        context_.actions.Push({ActionKind::Init, SharedClip(), contents.subspan(2), 0});
+      }
+      break;
+    }
+    case tag::SetBackgroundColor:
+      if (contents.size() >= 3 && !context_.background) {
+        context_.background = static_cast<std::uint32_t>(contents[0] << 16 | contents[1] << 8 | contents[2]);
+      }
+      break;
+    case tag::JPEGTables:
+      if (library_->JpegTables().empty()) library_->SetJpegTables(contents);
+      break;
+    case tag::ExportAssets:
+      for (const auto& asset : swf::ReadExportAssets(contents)) library_->Export(asset.id, asset.name);
+      break;
+    case tag::ImportAssets:
+    case tag::ImportAssets2: {
+      const auto imports = swf::ReadImportAssets(code, contents);
+      for (const auto& asset : imports.assets) library_->Import(imports.url, asset.id, asset.name);
+      break;
+    }
+    case tag::DefineButtonCxform:
+    case tag::DefineButtonSound:
+    case tag::DefineScalingGrid:
+    case tag::DefineFontInfo:
+    case tag::DefineFontInfo2:
+    case tag::DefineFontAlignZones:
+    case tag::DefineFontName:
+      library_->AddAttachment(code, contents);
+      break;
+    case tag::StartSound:
+    case tag::StartSound2:
+    case tag::SoundStreamHead:
+    case tag::SoundStreamHead2:
+    case tag::SoundStreamBlock:
+      if (context_.sound && actions) context_.sound->OnSoundTag(*this, code, contents);
+      break;
+    default:
+      if (KindOfDefinition(code)) library_->Define(code, contents, offset, bytes);
+      break;
+  }
+}
+
+void MovieClip::Place(const swf::PlaceObjectTag& tag) {
+  const int depth = tag.depth + kTimelineDepthOffset;
+  DisplayObject* existing = At(depth);
+  if (!tag.move) {
+    // PlaceObject (the first kind) always puts a new object there.
+    if (!tag.characterId || (existing && tag.version != 1)) return;
+    if (auto object = Instantiate(*tag.characterId, tag)) PlaceNew(depth, std::move(object));
+    return;
+  }
+  if (!existing) return;
+  if (tag.characterId && *tag.characterId != existing->CharacterId()) {
+    // Replace: the new character takes over the place and look of the old one.
+    swf::PlaceObjectTag merged;
+    merged.matrix = existing->GetMatrix();
+    merged.colorTransform = existing->GetColorTransform();
+    merged.ratio = existing->Ratio();
+    if (!existing->Name().empty()) merged.name = existing->Name();
+    if (existing->ClipDepth())
+      merged.clipDepth = static_cast<std::uint16_t>(existing->ClipDepth() - kTimelineDepthOffset);
+    Merge(merged, tag);
+    if (auto object = Instantiate(*tag.characterId, merged)) PlaceNew(depth, std::move(object));
+    return;
+  }
+  ApplyProperties(*existing, tag, false);
+}
+
+std::shared_ptr<DisplayObject> MovieClip::Instantiate(std::uint16_t characterId, const swf::PlaceObjectTag& tag) {
+  const Character* character = library_->Find(characterId);
+  if (!character) return nullptr;
+  auto object = CreateDisplayObject(*character, context_, library_);
+  if (!object) return nullptr;
+  object->SetPlacedByTimeline(true);
+  ApplyProperties(*object, tag, true);
+  if (MovieClip* clip = object->AsMovieClip()) clip->SetClipActions(tag.clipActions);
+  return object;
+}
+
+void MovieClip::PlaceNew(int depth, std::shared_ptr<DisplayObject> object) {
+  DisplayObject& placed = *object;
+  Insert(depth, std::move(object));
+  // A clip is on the list before its first frame runs, so its scripts find it there.
+  if (MovieClip* clip = placed.AsMovieClip()) {
+    clip->FireClipEvent(swf::clip_event::Initialize | swf::clip_event::Construct);
+    clip->EnterFirstFrame();
+    clip->FireClipEvent(swf::clip_event::Load);
+  }
+}
+
+void MovieClip::ApplyProperties(DisplayObject& object, const swf::PlaceObjectTag& tag, bool creating) {
+  const bool scripted = object.TransformedByScript();
+  if (tag.matrix && (creating || !scripted)) object.SetMatrix(*tag.matrix);
+  if (tag.colorTransform && (creating || !scripted)) object.SetColorTransform(*tag.colorTransform);
+  if (tag.ratio) object.SetRatio(*tag.ratio);
+  if (tag.name) object.SetName(*tag.name);
+  if (tag.clipDepth) object.SetClipDepth(*tag.clipDepth + kTimelineDepthOffset);
+  if (tag.blendMode) object.SetBlendMode(*tag.blendMode);
+  if (tag.filters) object.SetFilters(*tag.filters);
+  if (tag.cacheAsBitmap) object.SetCacheAsBitmap(*tag.cacheAsBitmap);
+  if (tag.visible) object.SetVisible(*tag.visible);
+  if (creating && object.Name().empty() && object.GetType() == Type::MovieClip) {
+    // Unnamed clips get the reference's instance names.
+    object.SetName("instance" + std::to_string(++context_.instanceCount));
+  }
+}
+
+void MovieClip::RebuildTo(int frame) {
+  // What every timeline depth holds at `frame`, played from the first frame.
+  std::map<int, swf::PlaceObjectTag> state;
+  for (int f = 0; f <= frame; ++f) {
+    const TimelineFrame& tf = timeline_->Frame(f);
+    for (const TagRef& tag : tf.tags) {
+      const auto contents = tf.Contents(tag);
+      if (IsPlaceTag(tag.code)) {
+        auto place = swf::ReadPlaceObject(tag.code, contents, context_.swfVersion);
+        if (!place) continue;
+        const int depth = place->depth + kTimelineDepthOffset;
+        auto it = state.find(depth);
+        if (!place->move) {
+          if (!place->characterId || (it != state.end() && place->version != 1)) continue;
+          state[depth] = *place;
+        } else if (it != state.end()) {
+          Merge(it->second, *place);
+        }
+      } else if (IsRemoveTag(tag.code)) {
+        if (auto remove = swf::ReadRemoveObject(tag.code, contents)) state.erase(remove->depth + kTimelineDepthOffset);
+      } else if (KindOfDefinition(tag.code) || tag.code == swf::tag::DoInitAction ||
+                 tag.code == swf::tag::ExportAssets || tag.code == swf::tag::JPEGTables) {
+        // Definitions stay once made; the rest of the control tags run only when played.
+        RunControlTag(tag.code, contents, tag.offset, tf.bytes, false);
+      }
+    }
+  }
+  // Timeline objects that are not there at `frame`, or hold another character, go.
+  std::vector<int> gone;
+  for (const auto& [depth, child] : ChildList()) {
+    if (!child->PlacedByTimeline()) continue;
+    auto it = state.find(depth);
+    if (it == state.end() || it->second.characterId.value_or(0) != child->CharacterId()) gone.push_back(depth);
+  }
+  for (int depth : gone) Remove(depth);
+  current_ = frame;
+  for (const auto& [depth, place] : state) {
+    if (DisplayObject* kept = At(depth)) {
+      if (kept->PlacedByTimeline()) ApplyProperties(*kept, place, false);
+      continue;
+    }
+    swf::PlaceObjectTag fresh = place;
+    fresh.move = false;
+    if (auto object = Instantiate(place.characterId.value_or(0), fresh)) PlaceNew(depth, std::move(object));
+  }
+  QueueFrameActions(frame);
+}
+
+void MovieClip::QueueFrameActions(int frame) {
+  const TimelineFrame& f = timeline_->Frame(frame);
+  for (const TagRef& tag : f.tags) {
+    if (tag.code == swf::tag::DoAction) {
+      context_.actions.Push({ActionKind::Frame, SharedClip(), f.Contents(tag), 0});
+    } else if (tag.code == swf::tag::StartSound || tag.code == swf::tag::StartSound2) {
+      if (context_.sound) context_.sound->OnSoundTag(*this, tag.code, f.Contents(tag));
+    }
+  }
+}
+
+void MovieClip::FireClipEvent(std::uint32_t event) {
+  for (const auto& action : clipActions_) {
+    if (action.events & event) context_.actions.Push({ActionKind::ClipEvent, SharedClip(), action.actions, event});
+  }
+}
+
+void MovieClip::OnRemoved() {
+  FireClipEvent(swf::clip_event::Unload);
+  Container::OnRemoved();
+}
+
+}  // namespace engine

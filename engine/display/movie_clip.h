@@ -1,0 +1,89 @@
+#pragma once
+// A clip with its own timeline: the root movie and every sprite instance. It
+// runs the display tags of the frames it enters, queues their actions, and
+// rebuilds its display list on a backward goto the way the reference player
+// does (objects that stay at the same depth with the same character live on).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/context.h"
+#include "engine/display/container.h"
+#include "engine/library/library.h"
+#include "swf/place_object.h"
+
+namespace engine {
+
+class MovieClip : public Container {
+ public:
+  MovieClip(Context& context, std::shared_ptr<Library> library, std::shared_ptr<const TimelineDef> timeline,
+            const Character* character);
+  MovieClip* AsMovieClip() override { return this; }
+  std::shared_ptr<MovieClip> SharedClip() { return std::static_pointer_cast<MovieClip>(shared_from_this()); }
+
+  const TimelineDef& Timeline() const { return *timeline_; }
+  Library& GetLibrary() const { return *library_; }
+  const std::shared_ptr<Library>& SharedLibrary() const { return library_; }
+  Context& GetContext() const { return context_; }
+
+  // 0-based; -1 before the first frame was entered.
+  int CurrentFrame() const { return current_; }
+  int TotalFrames() const { return timeline_->FrameCount(); }
+  int FramesLoaded() const { return timeline_->FramesLoaded(); }
+  bool Playing() const { return playing_; }
+
+  // What scripts and the host call. A goto clamps to the loaded frames, runs
+  // the display tags up to the target and queues the target frame's actions;
+  // a goto to the current frame does nothing.
+  void Play() { playing_ = true; }
+  void Stop() { playing_ = false; }
+  void NextFrame();
+  void PrevFrame();
+  void GotoFrame(int frame, bool stop);
+  bool GotoLabel(std::string_view label, bool stop);
+
+  // The frame lifecycle. EnterFirstFrame runs frame 0 (when the clip is placed
+  // or the movie starts); AdvanceTree moves this clip's timeline one frame when
+  // it plays, then its child clips', each once per frame.
+  void EnterFirstFrame();
+  void AdvanceTree();
+
+  // The onClipEvent blocks it was placed with; Fire queues those for `event`.
+  void SetClipActions(std::vector<swf::ClipAction> actions) { clipActions_ = std::move(actions); }
+  const std::vector<swf::ClipAction>& ClipActions() const { return clipActions_; }
+  void FireClipEvent(std::uint32_t event);
+
+  void OnRemoved() override;
+
+ private:
+  // What one depth holds after merging a span of frames' placements.
+  struct MergedPlace {
+    swf::PlaceObjectTag tag;
+  };
+
+  void Advance();
+  // Runs the tags of `frame`; queues its actions when `actions` is set.
+  void RunFrameTags(int frame, bool actions);
+  void RunControlTag(std::uint16_t code, std::span<const std::uint8_t> contents, std::uint32_t offset,
+                     std::span<const std::uint8_t> bytes, bool actions);
+  void Place(const swf::PlaceObjectTag& tag);
+  // Makes the object for `characterId` at `depth` with the tag's properties.
+  std::shared_ptr<DisplayObject> Instantiate(std::uint16_t characterId, const swf::PlaceObjectTag& tag);
+  // Puts a new object on the list; a clip then runs its first frame.
+  void PlaceNew(int depth, std::shared_ptr<DisplayObject> object);
+  void ApplyProperties(DisplayObject& object, const swf::PlaceObjectTag& tag, bool creating);
+  void RebuildTo(int frame);
+  void QueueFrameActions(int frame);
+
+  Context& context_;
+  std::shared_ptr<Library> library_;
+  std::shared_ptr<const TimelineDef> timeline_;
+  int current_ = -1;
+  bool playing_ = true;
+  std::uint64_t bornSerial_;
+  std::vector<swf::ClipAction> clipActions_;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/display/stage.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+swf::Matrix Stage::ViewMatrix(double viewW, double viewH) const {
+  const StageMapping map = ComputeStageMapping(scaleMode_, width_, height_, viewW, viewH);
+  const RootTransform& t = rootTransform_;
+  const double rot = t.rotation * std::numbers::pi / 180.0;
+  const double sx = t.xScale / 100.0, sy = t.yScale / 100.0;
+  // Root transform in px, then px -> view.
+  swf::Matrix root{sx * std::cos(rot), sx * std::sin(rot), -sy * std::sin(rot), sy * std::cos(rot), t.x, t.y};
+  const swf::Matrix view{map.scaleX, 0, 0, map.scaleY, map.offsetX, map.offsetY};
+  const swf::Matrix twips{1.0 / 20, 0, 0, 1.0 / 20, 0, 0};
+  return view * root * twips;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// A timeline as its definition gives it: the tags of each frame and the frame
+// labels. The root movie and every DefineSprite have one; clips share it.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "swf/movie_types.h"
+
+namespace engine {
+
+struct TimelineFrame {
+  std::vector<TagRef> tags;             // offsets into `bytes`
+  std::span<const std::uint8_t> bytes;  // what the tag offsets count from
+  std::span<const std::uint8_t> Contents(const TagRef& tag) const { return bytes.subspan(tag.offset, tag.length); }
+};
+
+class TimelineDef {
+ public:
+  // `frameCount` as the header gives it; 0 counts as 1.
+  explicit TimelineDef(int frameCount) : frameCount_(frameCount < 1 ? 1 : frameCount) {}
+
+  // Appends the next frame; its FrameLabel tags (named anchors too) become labels.
+  void AddFrame(const FrameIndex& index, std::span<const std::uint8_t> bytes);
+  // Frames past those added (up to the frame count) play as empty frames.
+  void SetComplete() { complete_ = true; }
+
+  int FrameCount() const { return frameCount_; }
+  // Frames that can be entered now.
+  int FramesLoaded() const;
+  // The frame's tags; an empty frame for frames past the loaded ones.
+  const TimelineFrame& Frame(int index) const;
+  // The first frame carrying `label`, compared without regard to case (as scripts do).
+  std::optional<int> FindLabel(std::string_view label) const;
+  // The label of `frame` (its first), if any.
+  std::optional<std::string> LabelOf(int frame) const;
+
+ private:
+  int frameCount_;
+  bool complete_ = false;
+  std::vector<TimelineFrame> frames_;
+  std::unordered_map<std::string, int> labels_;  // lower-case label -> first frame
+  std::vector<std::pair<int, std::string>> frameLabels_;
+};
+
+}  // namespace engine

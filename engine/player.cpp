@@ -1,0 +1,137 @@
+#include "engine/player.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+// Frames run in one tick to catch up with a late timer.
+constexpr int kMaxCatchUpFrames = 3;
+// Action blocks run between two frames before the rest are dropped.
+constexpr int kMaxActionsPerRun = 100000;
+constexpr std::uint16_t kDefaultRate88 = 12 << 8;
+
+}  // namespace
+
+Player::Player(std::function<void(std::string_view)> log) { context_.log = std::move(log); }
+
+Player::~Player() {
+  // Clips first: they refer to the context.
+  stage_.SetRoot(nullptr);
+}
+
+void Player::SetHeader(const MovieHeader& header) {
+  if (header_) return;
+  header_ = header;
+  context_.swfVersion = header.version;
+  stage_.SetSize(header.stage.WidthPx(), header.stage.HeightPx());
+  rootTimeline_ = std::make_shared<TimelineDef>(header.frameCount);
+  library_ = std::make_shared<Library>();
+}
+
+void Player::AddFrames(std::vector<StreamedFrame> frames) {
+  if (!rootTimeline_) return;
+  for (auto& frame : frames) {
+    if (!frame.bytes) continue;
+    rootTimeline_->AddFrame(frame.index, std::span(*frame.bytes));
+    chunks_.push_back(std::move(frame.bytes));
+    ++framesAdded_;
+  }
+}
+
+void Player::SetMovie(std::shared_ptr<const LoadResult> movie) {
+  if (!movie) return;
+  SetHeader(movie->header);
+  movie_ = std::move(movie);
+  // Frames not streamed come from the whole body.
+  for (std::size_t i = framesAdded_; i < movie_->frames.size(); ++i) {
+    rootTimeline_->AddFrame(movie_->frames[i], movie_->Body());
+  }
+  framesAdded_ = std::max(framesAdded_, movie_->frames.size());
+  rootTimeline_->SetComplete();
+}
+
+double Player::FrameIntervalMs() const {
+  const std::uint16_t rate88 = header_ && header_->frameRate88 ? header_->frameRate88 : kDefaultRate88;
+  return 256000.0 / rate88;
+}
+
+bool Player::Start(std::uint64_t nowMs) {
+  if (Started()) return true;
+  if (!rootTimeline_ || rootTimeline_->FramesLoaded() == 0) return false;
+  auto root = std::make_shared<MovieClip>(context_, library_, rootTimeline_, nullptr);
+  root->SetName("");
+  stage_.SetRoot(root);
+  if (startStopped_) root->Stop();
+  ++context_.frameSerial;
+  root->EnterFirstFrame();
+  RunActions();
+  RestartClock(nowMs);
+  return true;
+}
+
+void Player::RestartClock(std::uint64_t nowMs) { nextDueMs_ = static_cast<double>(nowMs) + FrameIntervalMs(); }
+
+void Player::Tick(std::uint64_t nowMs) {
+  if (!Started()) return;
+  const double interval = FrameIntervalMs();
+  const double now = static_cast<double>(nowMs);
+  // A tick a little early still counts: timers run at whole milliseconds.
+  for (int n = 0; n < kMaxCatchUpFrames && now + interval / 2 >= nextDueMs_; ++n) {
+    RunFrame();
+    nextDueMs_ += interval;
+  }
+  if (now > nextDueMs_) nextDueMs_ = now + interval;
+}
+
+void Player::RunFrame() {
+  MovieClip* root = stage_.Root();
+  if (!root) return;
+  ++context_.frameSerial;
+  stage_.SharedRoot()->AdvanceTree();
+  RunActions();
+}
+
+void Player::RunActions() {
+  int run = 0;
+  while (!context_.actions.Empty()) {
+    if (++run > kMaxActionsPerRun) {
+      std::fprintf(stderr, "tavlo: actions keep queueing each other; the rest of this frame's are dropped\n");
+      context_.actions.Clear();
+      break;
+    }
+    runner_->Run(context_.actions.Pop());
+  }
+}
+
+int Player::CurrentFrame() const {
+  const MovieClip* root = stage_.Root();
+  return root ? std::max(0, root->CurrentFrame()) : 0;
+}
+
+int Player::TotalFrames() const { return header_ ? header_->frameCount : 0; }
+
+bool Player::Playing() const {
+  const MovieClip* root = stage_.Root();
+  return root ? root->Playing() : !startStopped_;
+}
+
+void Player::Play() {
+  startStopped_ = false;
+  if (MovieClip* root = stage_.Root()) root->Play();
+}
+
+void Player::Stop() {
+  startStopped_ = true;
+  if (MovieClip* root = stage_.Root()) root->Stop();
+}
+
+void Player::GotoFrame(int frame) {
+  MovieClip* root = stage_.Root();
+  if (!root) return;
+  root->GotoFrame(frame, false);
+  RunActions();
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// The movie core: the display list of one movie and its frame lifecycle, moved
+// from outside. Tick(nowMs) runs the frames that are due; it has no clock,
+// window or thread of its own.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/actions/action_queue.h"
+#include "engine/actions/timeline_actions.h"
+#include "engine/context.h"
+#include "engine/display/stage.h"
+#include "engine/library/library.h"
+#include "engine/loading/load_channel.h"
+#include "swf/movie_types.h"
+
+namespace engine {
+
+class Player {
+ public:
+  // `log` gets the debug player's log lines (trace output and its warnings).
+  explicit Player(std::function<void(std::string_view)> log = {});
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Where queued action blocks run; null puts back the timeline actions.
+  void SetActionRunner(ActionRunner* runner) { runner_ = runner ? runner : &timelineActions_; }
+  Context& GetContext() { return context_; }
+  void SetSoundSink(TimelineSoundSink* sink) { context_.sound = sink; }
+
+  // Loading: the header, frames as a download streams them, then the whole movie.
+  void SetHeader(const MovieHeader& header);
+  void AddFrames(std::vector<StreamedFrame> frames);
+  void SetMovie(std::shared_ptr<const LoadResult> movie);
+  const std::optional<MovieHeader>& Header() const { return header_; }
+
+  // Shows the first frame (once one is loaded) and counts frames from `nowMs`.
+  // False while there is nothing to show yet.
+  bool Start(std::uint64_t nowMs);
+  bool Started() const { return stage_.Root() != nullptr; }
+  // ms between frames at the movie's rate (a rate of 0 plays at 12).
+  double FrameIntervalMs() const;
+  // Runs the frames due by `nowMs`: one a tick normally, a few more to catch up
+  // after a late tick; a longer gap is dropped, not played through.
+  void Tick(std::uint64_t nowMs);
+  // The next frame is due a whole interval after `nowMs`.
+  void RestartClock(std::uint64_t nowMs);
+  // One whole frame: timelines advance, queued actions run.
+  void RunFrame();
+  // Runs queued actions until none is left (bounded, so actions that keep
+  // queueing each other cannot hang the player).
+  void RunActions();
+
+  // The root timeline as the host drives it.
+  int CurrentFrame() const;
+  int TotalFrames() const;
+  bool Playing() const;
+  void Play();
+  void Stop();
+  void GotoFrame(int frame);
+
+  Stage& GetStage() { return stage_; }
+  const Stage& GetStage() const { return stage_; }
+  std::uint32_t BackgroundRgb() const { return context_.background.value_or(0xFFFFFF); }
+
+ private:
+  void ApplyHeader();
+
+  std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> chunks_;  // streamed frames' bytes
+  std::shared_ptr<const LoadResult> movie_;
+  std::optional<MovieHeader> header_;
+  std::shared_ptr<TimelineDef> rootTimeline_;
+  std::shared_ptr<Library> library_;
+  std::size_t framesAdded_ = 0;
+  TimelineActionRunner timelineActions_;
+  ActionRunner* runner_ = &timelineActions_;
+  Context context_;
+  Stage stage_;  // after the context: clips refer to it and go first
+  bool startStopped_ = false;
+  double nextDueMs_ = 0;
+};
+
+}  // namespace engine
