@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -31,6 +32,12 @@ struct Context {
   std::uint32_t instanceCount = 0;                    // unnamed clips so far (their names count up)
   std::unordered_set<std::uint16_t> initActionsDone;  // sprite ids whose DoInitAction ran
   std::optional<std::uint32_t> background;            // 0xRRGGBB from SetBackgroundColor
+  // The host's settings and requests.
+  std::optional<std::int64_t> fixedNowMs;  // the wall clock the movie sees, when the host fixes it
+  std::string quality = "HIGH";            // _quality: LOW, MEDIUM, HIGH or BEST
+  std::string deviceFont;                  // one family for every device font (empty: the usual mapping)
+  std::string clipboard;
+  bool quitRequested = false;  // fscommand("quit")
 
   void Log(std::string_view line) const {
     if (log) log(line);

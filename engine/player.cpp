@@ -91,6 +91,21 @@ void Player::RunFrame() {
   ++context_.frameSerial;
   stage_.SharedRoot()->AdvanceTree();
   RunActions();
+  runner_->AfterFrameActions();
+  RunActions();
+}
+
+void Player::Input(const InputEvent& event) {
+  using Kind = InputEvent::Kind;
+  if (event.kind == Kind::MouseMove || event.kind == Kind::MouseDown || event.kind == Kind::MouseUp) {
+    pointerX_ = event.x;
+    pointerY_ = event.y;
+    if (event.kind != Kind::MouseMove && event.button == InputEvent::MouseButton::Left) {
+      pointerDown_ = event.kind == Kind::MouseDown;
+    }
+  }
+  runner_->OnInput(event);
+  RunActions();
 }
 
 void Player::RunActions() {

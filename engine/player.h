@@ -13,6 +13,7 @@
 #include "engine/actions/timeline_actions.h"
 #include "engine/context.h"
 #include "engine/display/stage.h"
+#include "engine/input_event.h"
 #include "engine/library/library.h"
 #include "engine/loading/load_channel.h"
 #include "swf/movie_types.h"
@@ -63,6 +64,12 @@ class Player {
   void Stop();
   void GotoFrame(int frame);
 
+  // Input in stage pixels; handled completely (its actions run) before it returns.
+  void Input(const InputEvent& event);
+  double PointerX() const { return pointerX_; }
+  double PointerY() const { return pointerY_; }
+  bool PointerDown() const { return pointerDown_; }
+
   Stage& GetStage() { return stage_; }
   const Stage& GetStage() const { return stage_; }
   std::uint32_t BackgroundRgb() const { return context_.background.value_or(0xFFFFFF); }
@@ -82,6 +89,8 @@ class Player {
   Stage stage_;  // after the context: clips refer to it and go first
   bool startStopped_ = false;
   double nextDueMs_ = 0;
+  double pointerX_ = 0, pointerY_ = 0;
+  bool pointerDown_ = false;
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev liblzma-dev libcurl4-openssl-dev
-          clang-format
+          clang-format nlohmann-json3-dev
           libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-noto-core
           libjpeg62-turbo-dev libpng-dev libgif-dev
           libsdl2-dev xvfb xauth xdotool imagemagick

@@ -7,6 +7,8 @@
 #include <memory>
 #include <span>
 
+#include "engine/input_event.h"
+
 namespace engine {
 
 class MovieClip;
@@ -51,6 +53,11 @@ class ActionRunner {
  public:
   virtual ~ActionRunner() = default;
   virtual void Run(const QueuedAction& action) = 0;
+  // After the frame's queued actions: onEnterFrame handlers and the like.
+  virtual void AfterFrameActions() {}
+  // An input event, after the display list took it in (button states); the
+  // runner queues or runs what listens to it.
+  virtual void OnInput(const InputEvent& /*event*/) {}
 };
 
 }  // namespace engine
