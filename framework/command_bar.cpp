@@ -52,6 +52,7 @@ bool CCommandBar::LoadToolBar(UINT toolBarId) {
   if (it == res.toolBars.end() || !bar) return false;
   bar->imageWidth = it->second.imageWidth;
   bar->imageHeight = it->second.imageHeight;
+  bar->images = it->second.images;
   int image = 0;
   for (UINT command : it->second.items) {
     ToolButton b;

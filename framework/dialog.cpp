@@ -19,6 +19,15 @@ const char* ClassOf(DialogItemKind kind) {
     default: return wndclass::Static;
   }
 }
+// The style bits that tell a built-in class's kinds apart.
+std::uint32_t KindStyle(DialogItemKind kind) {
+  switch (kind) {
+    case DialogItemKind::DefButton: return BS_DEFPUSHBUTTON;
+    case DialogItemKind::GroupBox: return BS_GROUPBOX;
+    case DialogItemKind::Icon: return SS_ICON;
+    default: return 0;
+  }
+}
 }  // namespace
 
 LRESULT CDialog::DoModal() {
@@ -41,7 +50,7 @@ LRESULT CDialog::DoModal() {
     CreateStruct cs;
     cs.className = ClassOf(item.kind);
     cs.text = item.text;
-    cs.style = item.style | WS_CHILD | WS_VISIBLE;
+    cs.style = item.style | KindStyle(item.kind) | WS_CHILD | WS_VISIBLE;
     cs.rect = DialogItemRect(item, dpi);
     cs.parent = self;
     cs.id = item.id < 0 ? 0xFFFF : static_cast<UINT>(item.id);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/device/menus.h"
 #include "platform/types.h"
 
 struct MenuResourceItem {
@@ -34,7 +35,8 @@ struct MenuBarResource {
 struct ToolBarResource {
   int version = 1;
   int imageWidth = 16, imageHeight = 15;
-  std::vector<UINT> items;  // commands in order; 0 is a separator
+  std::vector<UINT> items;          // commands in order; 0 is a separator
+  std::vector<ShapeImage> images;  // one per command, in order
 };
 
 enum class DialogItemKind { Static, Edit, Button, DefButton, ComboBox, GroupBox, Icon };

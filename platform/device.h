@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -111,7 +113,7 @@ class Device {
   // Modal loops: the device keeps the stack of what is shown modally. RunModal
   // pumps until EndModal is called for that entry (or the quit message / end of
   // input arrives, giving -1) and returns the result.
-  LRESULT RunModal(ModalKind kind, HWND hwnd, HMENU menu = 0);
+  LRESULT RunModal(ModalKind kind, HWND hwnd, HMENU menu = 0, Point at = {}, UINT flags = 0);
   void EndModal(HWND hwnd, LRESULT result);
   const std::vector<std::shared_ptr<ModalEntry>>& ModalStack() const { return modal_; }
   ModalEntry* TopModal();
@@ -121,6 +123,7 @@ class Device {
   bool DestroyMenu(HMENU menu);  // and its pop-ups
   bool AppendMenu(HMENU menu, const MenuItem& item);
   std::vector<MenuItem>* MenuItems(HMENU menu);
+  const std::vector<MenuItem>* MenuItems(HMENU menu) const;
   HMENU GetSubMenu(HMENU menu, int pos);
   // By command (searching pop-ups too) or by position; returns the previous state or -1.
   int CheckMenuItem(HMENU menu, UINT idOrPos, UINT flags);
@@ -133,9 +136,19 @@ class Device {
   HMENU GetSystemMenu(HWND hwnd);
 
   // ---- Common controls (state for messages, painters and tavlo-sim) ----------
+  // Each is null when the window is not of that class.
   MenuBarState* MenuBar(HWND hwnd);
   TrackBarState* TrackBar(HWND hwnd);
   ComboState* Combo(HWND hwnd);
+  EditState* Edit(HWND hwnd);
+  ButtonState* Button(HWND hwnd);
+  FileDialogState* FileDialog(HWND hwnd);
+  const MenuBarState* MenuBar(HWND hwnd) const;
+  const TrackBarState* TrackBar(HWND hwnd) const;
+  const ComboState* Combo(HWND hwnd) const;
+  const EditState* Edit(HWND hwnd) const;
+  const ButtonState* Button(HWND hwnd) const;
+  const FileDialogState* FileDialog(HWND hwnd) const;
   // Creates the shell's menu bar window for `owner` (a child of it, hidden unless WS_VISIBLE).
   HWND CreateMenuBar(HWND owner, std::uint32_t style, UINT id);
   // Presses a soft key (0 left, 1 right): a command key sends WM_COMMAND to the
@@ -187,6 +200,8 @@ class Device {
   const std::optional<OpenFileRequest>& LastFileRequest() const { return lastFileRequest_; }
   // Answers the open-file dialog in front; false when none is up.
   bool AnswerFileDialog(std::optional<WString> choice);
+  // Picks entry `index` of the open-file dialog in front: a folder is opened, a file answers the dialog.
+  bool PickFileDialogEntry(int index);
 
   // ---- Services -----------------------------------------------------------------
   HANDLE SetPowerRequirement(const WString& device, int state, std::uint32_t deviceFlags);
@@ -238,6 +253,20 @@ class Device {
   HWND CreateControl(const WString& classId, const WString& text, std::uint32_t style, const Rect& rect, HWND parent,
                      UINT id);
   DispatchControl* ControlOf(HWND hwnd);
+  // Lets the control of window `hwnd` draw itself into `screen` (the device
+  // screen's pixels) inside `clip` (screen coordinates).
+  void PaintControl(HWND hwnd, const PixelSurface& screen, const Rect& clip);
+  // The sound of every hosted control, scaled by the wave volume (44.1 kHz stereo).
+  void MixAudio(std::span<std::int16_t> interleaved);
+
+  // ---- Screen (for the painter and the display) ------------------------------
+  // Marks part of the screen for repainting; the display takes the marks.
+  void Invalidate(const Rect& rect) { invalid_.push_back(rect); }
+  std::vector<Rect> TakeInvalid() { return std::exchange(invalid_, {}); }
+  // Counts messages handled; a display repaints when it moved.
+  std::uint64_t Activity() const { return activity_; }
+  // Recognizes a tap-and-hold on the live screen (the stylus held still for 500 ms).
+  std::function<bool(HWND, Point)> gestureRecognizer;
 
   // The default handling of a message: the built-in class's procedure for a
   // common control, else the basic handling (texts, close).
@@ -254,6 +283,9 @@ class Device {
   };
   WndProc BuiltinProc(const std::string& className);
   LRESULT BaseDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT ControlHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void ListFileDialogFolder(HWND dialog, const WString& folder);
   void SendSizeToTopLevels();
 
   Clock& clock_;
@@ -306,6 +338,9 @@ class Device {
   bool socketsFail_ = false;
   WString modulePath_ = u"\\Program Files\\Tavlo\\tavlo.exe";
   std::string stdout_;
+
+  std::vector<Rect> invalid_;
+  std::uint64_t activity_ = 0;
 
   std::map<WString, ControlFactory> factories_;
   struct HostedControl;

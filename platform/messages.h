@@ -27,7 +27,7 @@ constexpr UINT SB_LINELEFT = 0, SB_LINERIGHT = 1, SB_THUMBPOSITION = 4, SB_THUMB
 constexpr UINT TB_HIDEBUTTON = 0x0404, TB_ISBUTTONHIDDEN = 0x040C, TB_GETBUTTONINFO = 0x043F,
                TB_SETBUTTONINFO = 0x0440;
 constexpr std::uint32_t TBIF_STATE = 0x0004;
-constexpr std::uint8_t TBSTATE_CHECKED = 0x02, TBSTATE_ENABLED = 0x04, TBSTATE_HIDDEN = 0x08;
+constexpr std::uint8_t TBSTATE_PRESSED = 0x01, TBSTATE_CHECKED = 0x02, TBSTATE_ENABLED = 0x04, TBSTATE_HIDDEN = 0x08;
 
 // The button-information record exchanged by TB_GETBUTTONINFO / TB_SETBUTTONINFO (32 bytes).
 struct TBBUTTONINFO {
@@ -51,9 +51,20 @@ constexpr UINT SHCMBM_OVERRIDEKEY = 0x0593;
 constexpr UINT CB_ADDSTRING = 0x0143, CB_GETCOUNT = 0x0146, CB_GETCURSEL = 0x0147, CB_GETLBTEXT = 0x0148,
                CB_RESETCONTENT = 0x014B, CB_SETCURSEL = 0x014E;
 constexpr LRESULT CB_ERR = -1;
+constexpr UINT CBN_SELCHANGE = 1;
 
 // Button notifications and messages.
-constexpr UINT BN_CLICKED = 0, BM_CLICK = 0x00F5;
+constexpr UINT BN_CLICKED = 0, BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_CLICK = 0x00F5;
+constexpr LRESULT BST_UNCHECKED = 0, BST_CHECKED = 1;
+// Button styles (the low four bits of a button's style).
+constexpr std::uint32_t BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2, BS_AUTOCHECKBOX = 0x3,
+                        BS_RADIOBUTTON = 0x4, BS_GROUPBOX = 0x7, BS_AUTORADIOBUTTON = 0x9, BS_TYPEMASK = 0xF;
+// Static styles: alignment and the icon kind.
+constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_TYPEMASK = 0x1F;
+// Edit messages and typed characters.
+constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, WM_CHAR = 0x0102, WM_MOUSEMOVE = 0x0200;
+constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_HOME = 0x24, VK_END = 0x23, VK_DELETE = 0x2E, VK_F1 = 0x70,
+               VK_F2 = 0x71, VK_F5 = 0x74, VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77;
 
 // Window styles.
 constexpr std::uint32_t WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u,
@@ -99,7 +110,7 @@ constexpr std::uint32_t SHFS_SHOWTASKBAR = 0x0001, SHFS_HIDETASKBAR = 0x0002, SH
 // Menu flags.
 constexpr UINT MF_BYCOMMAND = 0x0000, MF_BYPOSITION = 0x0400, MF_UNCHECKED = 0x0000, MF_CHECKED = 0x0008,
                MF_SEPARATOR = 0x0800, MF_POPUP = 0x0010, MF_STRING = 0x0000;
-constexpr UINT TPM_LEFTALIGN = 0x0000, TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_LEFTALIGN = 0x0000, TPM_TOPALIGN = 0x0000, TPM_RIGHTALIGN = 0x0008, TPM_BOTTOMALIGN = 0x0020;
 
 // Power management.
 constexpr std::uint32_t POWER_NAME = 0x00000001, POWER_FORCE = 0x00001000, POWER_STATE_ON = 0x00010000;

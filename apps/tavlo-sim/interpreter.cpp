@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "apps/tavlo-sim/values.h"
 #include "engine/movie_control.h"
@@ -15,6 +16,7 @@
 #include "installer/installer_app.h"
 #include "installer/installer_resources.h"
 #include "platform/device/simulation.h"
+#include "platform/paint/snapshot.h"
 #include "platform/text.h"
 #include "player/res/player_resources.h"
 #include "player/res/resource_ids.h"
@@ -351,6 +353,7 @@ HWND Interpreter::NamedWindow(const std::string& name) {
 }
 
 void Interpreter::Start(const WString& commandLine) {
+  screenInput_.reset();
   device_ = std::make_unique<Device>(clock_, *files_, *registry_, screen_);
   Device& d = *device_;
   d.SetModulePath(module_);
@@ -539,6 +542,43 @@ bool Interpreter::ExecuteRunning(const std::string& word, LineReader& r) {
       choice = *t;
     }
     if (!d.AnswerFileDialog(choice)) Fail("no open-file dialog is up");
+    return true;
+  }
+  if (word == "snapshot") {
+    const auto file = r.Text();
+    if (!file || file->empty()) Fail("expected 'snapshot FILE.png'");
+    if (!platform::paint::WriteSnapshot(d, ToUtf8(*file))) Fail("cannot write " + ToUtf8(*file));
+    return false;
+  }
+  if (word == "stylus") {
+    // A tap (or with `hold MS`, a press held that long) at screen coordinates, through the screen's input.
+    const auto x = static_cast<int>(number("x"));
+    const auto y = static_cast<int>(number("y"));
+    if (!screenInput_) screenInput_ = std::make_unique<platform::display::ScreenInput>(d);
+    screenInput_->Stylus({platform::display::StylusEvent::Kind::Down, x, y});
+    screenInput_->Stylus({platform::display::StylusEvent::Kind::Up, x, y});
+    return true;
+  }
+  if (word == "key") {
+    // A host key through the screen's input: left, right, up, down, enter, escape, f1, f2, f5 ... f8.
+    const auto name = r.Word();
+    const std::map<std::string, UINT> keys{{"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP},
+                                           {"down", VK_DOWN},   {"enter", VK_RETURN},  {"escape", VK_ESCAPE},
+                                           {"f1", VK_F1},       {"f2", VK_F2},         {"f5", VK_F5},
+                                           {"f6", VK_F6},       {"f7", VK_F7},         {"f8", VK_F8},
+                                           {"back", VK_BACK}};
+    const auto it = name ? keys.find(*name) : keys.end();
+    if (it == keys.end()) Fail("expected a key name");
+    if (!screenInput_) screenInput_ = std::make_unique<platform::display::ScreenInput>(d);
+    screenInput_->Key({true, it->second});
+    screenInput_->Key({false, it->second});
+    return true;
+  }
+  if (word == "text") {
+    const auto t = r.Text();
+    if (!t) Fail(r.Error());
+    if (!screenInput_) screenInput_ = std::make_unique<platform::display::ScreenInput>(d);
+    screenInput_->Text({*t});
     return true;
   }
   if (word == "msgbox-ok") {

@@ -11,6 +11,7 @@
 #include "apps/tavlo-sim/script_syntax.h"
 #include "platform/clock.h"
 #include "platform/device.h"
+#include "platform/display/screen_input.h"
 #include "platform/files/file_system.h"
 #include "platform/services/registry.h"
 #include "tests/support/scripted_control.h"
@@ -64,6 +65,7 @@ class Interpreter final : public InputSource {
   std::unique_ptr<FileSystem> files_;
   std::unique_ptr<Registry> registry_;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<platform::display::ScreenInput> screenInput_;  // the stylus and keys on the screen
   std::shared_ptr<ScriptedState> scripted_ = std::make_shared<ScriptedState>();
 
   // Set-up.

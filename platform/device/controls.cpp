@@ -9,24 +9,36 @@ namespace {
 constexpr UINT kMsgPressSoftKey = WM_USER + 0x7F01;
 
 template <class T>
-T* StateOf(Window* w) {
-  if (!w) return nullptr;
+T* StateOf(Window* w, const char* className) {
+  if (!w || w->className != className) return nullptr;
   if (!w->state.has_value()) w->state = T{};
   return std::any_cast<T>(&w->state);
 }
+// A control that never had its state touched reads as the state's defaults.
+template <class T>
+const T* StateOf(const Window* w, const char* className) {
+  static const T kDefault{};
+  if (!w || w->className != className) return nullptr;
+  const T* state = std::any_cast<T>(&w->state);
+  return state ? state : &kDefault;
+}
 }  // namespace
 
-MenuBarState* Device::MenuBar(HWND hwnd) {
-  Window* w = Find(hwnd);
-  return (w && w->className == wndclass::MenuBar) ? StateOf<MenuBarState>(w) : nullptr;
+MenuBarState* Device::MenuBar(HWND hwnd) { return StateOf<MenuBarState>(Find(hwnd), wndclass::MenuBar); }
+TrackBarState* Device::TrackBar(HWND hwnd) { return StateOf<TrackBarState>(Find(hwnd), wndclass::TrackBar); }
+ComboState* Device::Combo(HWND hwnd) { return StateOf<ComboState>(Find(hwnd), wndclass::ComboBox); }
+EditState* Device::Edit(HWND hwnd) { return StateOf<EditState>(Find(hwnd), wndclass::Edit); }
+ButtonState* Device::Button(HWND hwnd) { return StateOf<ButtonState>(Find(hwnd), wndclass::Button); }
+FileDialogState* Device::FileDialog(HWND hwnd) { return StateOf<FileDialogState>(Find(hwnd), wndclass::FileDialog); }
+const MenuBarState* Device::MenuBar(HWND hwnd) const { return StateOf<MenuBarState>(Find(hwnd), wndclass::MenuBar); }
+const TrackBarState* Device::TrackBar(HWND hwnd) const {
+  return StateOf<TrackBarState>(Find(hwnd), wndclass::TrackBar);
 }
-TrackBarState* Device::TrackBar(HWND hwnd) {
-  Window* w = Find(hwnd);
-  return (w && w->className == wndclass::TrackBar) ? StateOf<TrackBarState>(w) : nullptr;
-}
-ComboState* Device::Combo(HWND hwnd) {
-  Window* w = Find(hwnd);
-  return (w && w->className == wndclass::ComboBox) ? StateOf<ComboState>(w) : nullptr;
+const ComboState* Device::Combo(HWND hwnd) const { return StateOf<ComboState>(Find(hwnd), wndclass::ComboBox); }
+const EditState* Device::Edit(HWND hwnd) const { return StateOf<EditState>(Find(hwnd), wndclass::Edit); }
+const ButtonState* Device::Button(HWND hwnd) const { return StateOf<ButtonState>(Find(hwnd), wndclass::Button); }
+const FileDialogState* Device::FileDialog(HWND hwnd) const {
+  return StateOf<FileDialogState>(Find(hwnd), wndclass::FileDialog);
 }
 
 WndProc Device::BuiltinProc(const std::string& className) {
@@ -95,12 +107,27 @@ WndProc Device::BuiltinProc(const std::string& className) {
   }
   if (className == wndclass::Button) {
     return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-      if (msg == BM_CLICK) {
-        ClickButton(h);
-        return 0;
+      ButtonState* b = Button(h);
+      if (!b) return 0;
+      switch (msg) {
+        case BM_CLICK:
+          ClickButton(h);
+          return 0;
+        case BM_GETCHECK:
+          return b->checked ? BST_CHECKED : BST_UNCHECKED;
+        case BM_SETCHECK:
+          b->checked = wp == static_cast<WPARAM>(BST_CHECKED);
+          return 0;
+        default:
+          return BaseDefProc(h, msg, wp, lp);
       }
-      return BaseDefProc(h, msg, wp, lp);
     };
+  }
+  if (className == wndclass::ControlHost) {
+    return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT { return ControlHostProc(h, msg, wp, lp); };
+  }
+  if (className == wndclass::Edit) {
+    return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT { return EditProc(h, msg, wp, lp); };
   }
   if (className == wndclass::MenuBar) {
     return [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -177,8 +204,9 @@ bool Device::PressSoftKey(HWND menuBar, int index) {
   if (!m || index < 0 || index >= static_cast<int>(m->softKeys.size())) return false;
   const SoftKey key = m->softKeys[static_cast<std::size_t>(index)];
   if (key.popup) {
-    const Rect r = GetWindowRect(menuBar);
-    TrackPopupMenu(key.popup, 0, r.right, r.top, m->owner);
+    // The menu bar is shown along the bottom of the screen; its pop-ups open above it, at the right.
+    TrackPopupMenu(key.popup, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, screen_.width, screen_.height - screen_.menuBarHeight,
+                   m->owner);
   } else {
     SendMessage(m->owner, WM_COMMAND, key.command, static_cast<LPARAM>(menuBar));
   }
@@ -214,6 +242,10 @@ bool Device::DragTrackBar(HWND trackBar, int pos) {
 bool Device::ClickButton(HWND button) {
   const Window* w = Find(button);
   if (!w || w->className != wndclass::Button) return false;
+  const std::uint32_t type = w->style & BS_TYPEMASK;
+  if (type == BS_GROUPBOX) return false;
+  if (type == BS_AUTOCHECKBOX) Button(button)->checked = !Button(button)->checked;
+  if (type == BS_AUTORADIOBUTTON) Button(button)->checked = true;
   PostMessage(GetParent(button), WM_COMMAND, MakeLong(w->id, BN_CLICKED), static_cast<LPARAM>(button));
   return true;
 }

@@ -30,6 +30,11 @@ std::vector<MenuItem>* Device::MenuItems(HMENU menu) {
   return it == menus_.end() ? nullptr : &it->second;
 }
 
+const std::vector<MenuItem>* Device::MenuItems(HMENU menu) const {
+  auto it = menus_.find(menu);
+  return it == menus_.end() ? nullptr : &it->second;
+}
+
 HMENU Device::GetSubMenu(HMENU menu, int pos) {
   auto* items = MenuItems(menu);
   if (!items || pos < 0 || pos >= static_cast<int>(items->size())) return 0;
@@ -87,10 +92,10 @@ bool Device::CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, U
   return found;
 }
 
-UINT Device::TrackPopupMenu(HMENU menu, UINT, int, int, HWND owner) {
+UINT Device::TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   if (!MenuItems(menu) || !IsWindow(owner)) return 0;
   SendMessage(owner, WM_INITMENUPOPUP, menu, 0);
-  const LRESULT result = RunModal(ModalKind::PopupMenu, owner, menu);
+  const LRESULT result = RunModal(ModalKind::PopupMenu, owner, menu, Point{x, y}, flags);
   const UINT choice = result > 0 ? static_cast<UINT>(result) : 0;
   if (choice && IsWindow(owner)) SendMessage(owner, WM_COMMAND, choice, 0);
   return choice;

@@ -27,10 +27,17 @@ struct ToolButton {
   std::uint8_t state = TBSTATE_ENABLED;
   int image = -1;
 };
+// A tool button's image as filled polygons, points in 0..1 of the image's box.
+struct ShapeImage {
+  std::vector<std::vector<std::pair<float, float>>> polygons;
+};
+
 struct MenuBarState {
   HWND owner = 0;
   std::vector<SoftKey> softKeys;
   std::vector<ToolButton> buttons;
   int imageWidth = 0, imageHeight = 0;
+  std::vector<ShapeImage> images;
+  int pressedSoftKey = -1, pressedButton = -1;  // held down under the stylus
   std::optional<std::pair<WPARAM, LPARAM>> lastOverride;
 };

@@ -16,6 +16,18 @@ struct ModalEntry {
   LRESULT result = 0;
   std::optional<WString> fileChoice;  // answer of the open-file dialog
   UINT menuChoice = 0;                // command chosen in a pop-up menu (0: none)
+  Point at;                           // where a pop-up menu was opened, screen coordinates
+  UINT flags = 0;                     // its TPM_ alignment
+  std::vector<int> open;              // highlighted item per level; a highlighted pop-up item is open
+};
+
+// The open-file dialog's view: the device folder shown and its entries
+// (folders first, ending in '\', then files matching the filter).
+struct FileDialogState {
+  WString folder = u"\\";
+  WString pattern = u"*.*";  // the filter's pattern ("*.swf"; several joined by ';')
+  std::vector<WString> entries;
+  int selection = -1;
 };
 
 struct OpenFileRequest {

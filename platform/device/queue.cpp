@@ -6,6 +6,7 @@
 LRESULT Device::SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hwnd);
   if (!w || !w->proc) return 0;
+  ++activity_;
   const WndProc proc = w->proc;  // the handler may subclass or destroy the window
   return proc(hwnd, msg, wParam, lParam);
 }
@@ -101,11 +102,13 @@ LRESULT Device::DispatchMessage(const Msg& msg) {
 
 ModalEntry* Device::TopModal() { return modal_.empty() ? nullptr : modal_.back().get(); }
 
-LRESULT Device::RunModal(ModalKind kind, HWND hwnd, HMENU menu) {
+LRESULT Device::RunModal(ModalKind kind, HWND hwnd, HMENU menu, Point at, UINT flags) {
   auto entry = std::make_shared<ModalEntry>();
   entry->kind = kind;
   entry->hwnd = hwnd;
   entry->menu = menu;
+  entry->at = at;
+  entry->flags = flags;
   modal_.push_back(entry);
   if (kind != ModalKind::PopupMenu) SetForegroundWindow(hwnd);
   while (!entry->ended) {

@@ -78,8 +78,10 @@ HWND Device::AppKeyWindow(UINT vk) const {
   return it == appKeys_.end() ? 0 : it->second;
 }
 
-bool Device::SHRecognizeGesture(HWND, Point) {
-  const bool taphold = pendingTapAndHold_;
-  pendingTapAndHold_ = false;
-  return taphold;
+bool Device::SHRecognizeGesture(HWND hwnd, Point pt) {
+  if (pendingTapAndHold_) {
+    pendingTapAndHold_ = false;
+    return true;
+  }
+  return gestureRecognizer && gestureRecognizer(hwnd, pt);
 }

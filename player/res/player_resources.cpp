@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "player/res/resource_ids.h"
+#include "player/res/tool_images.h"
 
 using namespace res;
 
@@ -57,8 +58,8 @@ ResourceSet Build() {
                                 {IDS_MENU, ID_MENU_SOFTKEY, true, IDR_MAINFRAME, 0}}};
   const std::vector<UINT> buttons{ID_PLAY_PAUSE, ID_PAUSE, ID_STOP, 0, ID_TOGGLE_VOLUME_BAR, ID_TOGGLE_FULLSCREEN,
                                   ID_TOGGLE_SEEK_BAR};
-  r.toolBars[IDR_MAINFRAME] = {1, 16, 15, buttons};
-  r.toolBars[IDR_TOOLBAR_LARGE] = {1, 32, 31, buttons};
+  r.toolBars[IDR_MAINFRAME] = {1, 16, 15, buttons, ToolBarImages()};
+  r.toolBars[IDR_TOOLBAR_LARGE] = {1, 32, 31, buttons, ToolBarImages()};
   r.accelerators[IDR_MAINFRAME] = {{true, 'N', ID_FILE_OPEN}};
   r.icons[IDR_MAINFRAME] = {{32, 16}};
 
