@@ -1,5 +1,7 @@
 // The header reader beside the bare cost of opening a file and reading the
 // same 8 + 1024 bytes: what inflating and decoding the rectangle add.
+#include "player/loading/swf_header.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "platform/files/file_system.h"
-#include "player/loading/swf_header.h"
 #include "tests/support/swf_writer.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "engine/frame_script.h"
 
+#include <algorithm>
+
 #include "swf/action_codes.h"
 #include "swf/tag_codes.h"
-
-#include <algorithm>
 
 std::vector<TimelineAction> ParseTimelineActions(std::span<const std::uint8_t> doAction, std::size_t max) {
   std::vector<TimelineAction> actions;

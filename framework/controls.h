@@ -18,7 +18,8 @@ class CSliderCtrl : public CWnd {
   int GetRangeMax() const { return static_cast<int>(SendMessage(TBM_GETRANGEMAX)); }
   void SetRangeMax(int max, bool redraw = false) const { SendMessage(TBM_SETRANGEMAX, redraw ? 1 : 0, max); }
   void SetRange(int min, int max, bool redraw = false) const {
-    SendMessage(TBM_SETRANGE, redraw ? 1 : 0, MakeLong(static_cast<std::uint32_t>(min), static_cast<std::uint32_t>(max)));
+    SendMessage(TBM_SETRANGE, redraw ? 1 : 0,
+                MakeLong(static_cast<std::uint32_t>(min), static_cast<std::uint32_t>(max)));
   }
 };
 
@@ -26,7 +27,9 @@ class CComboBox : public CWnd {
  public:
   int AddString(const WString& text) const;
   int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-  int SetCurSel(int index) const { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(static_cast<std::uint32_t>(index)))); }
+  int SetCurSel(int index) const {
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(static_cast<std::uint32_t>(index))));
+  }
 };
 
 // A menu loaded from a resource, destroyed with the object.

@@ -12,7 +12,7 @@
 class CCmdTarget;
 
 struct MessageMapEntry {
-  UINT message = 0;             // a window message, or WM_COMMAND for a command entry
+  UINT message = 0;              // a window message, or WM_COMMAND for a command entry
   UINT idFirst = 0, idLast = 0;  // command id range of a WM_COMMAND entry
   std::function<LRESULT(CCmdTarget&, WPARAM, LPARAM)> handler;
 };
@@ -144,8 +144,8 @@ template <auto Fn>
 MessageMapEntry OnLButtonDown() {
   return {WM_LBUTTONDOWN, 0, 0, [](CCmdTarget& t, WPARAM w, LPARAM l) -> LRESULT {
             const auto bits = static_cast<std::uint64_t>(l);
-            (Self<Fn>(t).*Fn)(static_cast<UINT>(w), Point{static_cast<std::int16_t>(LoWord(bits)),
-                                                          static_cast<std::int16_t>(HiWord(bits))});
+            (Self<Fn>(t).*Fn)(static_cast<UINT>(w),
+                              Point{static_cast<std::int16_t>(LoWord(bits)), static_cast<std::int16_t>(HiWord(bits))});
             return 0;
           }};
 }

@@ -19,8 +19,7 @@ class CWnd : public CCmdTarget {
   HWND GetSafeHwnd() const { return m_hWnd; }
 
   // Creates the window; WM_CREATE reaches this object's handlers.
-  bool Create(const char* className, const WString& text, std::uint32_t style, const Rect& rect,
-                      CWnd* parent, UINT id);
+  bool Create(const char* className, const WString& text, std::uint32_t style, const Rect& rect, CWnd* parent, UINT id);
   bool CreateEx(std::uint32_t exStyle, const char* className, const WString& text, std::uint32_t style,
                 const Rect& rect, HWND parent, UINT id);
   // Takes over an existing window: its messages reach this object first, the

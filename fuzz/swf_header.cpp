@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the SWF header reader through a real file, the way
 // the open command reaches it.
+#include "player/loading/swf_header.h"
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "platform/files/file_system.h"
-#include "player/loading/swf_header.h"
 #include "tests/support/swf_writer.h"
 
 namespace {

@@ -37,19 +37,18 @@ ResourceSet Build() {
         WS_VISIBLE | WS_TABSTOP},
        Text(u"Macromedia Flash Player ActiveX for Pocket PC is required*", 24, 164, 271, 19)}};
 
-  r.dialogs[IDD_ABOUTBOX] = {u"About installer",
-                             235,
-                             55,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME,
-                             0,
-                             u"MS Shell Dlg",
-                             8,
-                             {{DialogItemKind::Icon, -1, u"", 11, 17, 20, 20, WS_VISIBLE},
-                              {DialogItemKind::Static, -1, u"installer Version 1.0", 40, 10, 119, 8,
-                               WS_VISIBLE | SS_NOPREFIX},
-                              Text(u"Copyright (C) 2026", 40, 25, 119, 8),
-                              {DialogItemKind::DefButton, IDOK, u"OK", 178, 7, 50, 16,
-                               WS_VISIBLE | WS_TABSTOP | WS_GROUP}}};
+  r.dialogs[IDD_ABOUTBOX] = {
+      u"About installer",
+      235,
+      55,
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME,
+      0,
+      u"MS Shell Dlg",
+      8,
+      {{DialogItemKind::Icon, -1, u"", 11, 17, 20, 20, WS_VISIBLE},
+       {DialogItemKind::Static, -1, u"installer Version 1.0", 40, 10, 119, 8, WS_VISIBLE | SS_NOPREFIX},
+       Text(u"Copyright (C) 2026", 40, 25, 119, 8),
+       {DialogItemKind::DefButton, IDOK, u"OK", 178, 7, 50, 16, WS_VISIBLE | WS_TABSTOP | WS_GROUP}}};
   return r;
 }
 

@@ -136,8 +136,8 @@ std::string Interpreter::Query(const std::string& q, LineReader& r) {
     if (name == "exists") return FormatBool(control != 0);
     DispatchControl* c = d.ControlOf(control);
     if (!c) return Missing();
-    for (std::int32_t id : {dispid::ReadyState, dispid::Movie, dispid::FrameNum, dispid::ScaleMode,
-                            dispid::TotalFrames, dispid::Playing, dispid::Menu, dispid::Quality2}) {
+    for (std::int32_t id : {dispid::ReadyState, dispid::Movie, dispid::FrameNum, dispid::ScaleMode, dispid::TotalFrames,
+                            dispid::Playing, dispid::Menu, dispid::Quality2}) {
       if (DispatchName(id) == name) return FormatVariant(c->Invoke(id, InvokeKind::Get, {}));
     }
     Fail("the engine cannot answer '" + q + "'");
@@ -315,12 +315,18 @@ std::string Interpreter::Query(const std::string& q, LineReader& r) {
     const std::string f = q.substr(5);
     if (f == "m_hBacklightReq") return v.m_hBacklightReq ? "held" : "none";
     const std::pair<const char*, std::int64_t> fields[] = {
-        {"m_bDialogOpen", v.m_bDialogOpen},       {"m_bFullScreen", v.m_bFullScreen},
-        {"m_nScaleMode", v.m_nScaleMode},         {"m_nReserved1", v.m_nReserved1},
-        {"m_nReserved2", v.m_nReserved2},         {"m_bLandscape", v.m_bLandscape},
-        {"m_nBacklightMode", v.m_nBacklightMode}, {"m_bReservedFlag", v.m_bReservedFlag},
-        {"m_nStageWidth", v.m_nStageWidth},       {"m_nStageHeight", v.m_nStageHeight},
-        {"m_nZoom", v.m_nZoom},                   {"m_nToolbarCheck", v.m_nToolbarCheck},
+        {"m_bDialogOpen", v.m_bDialogOpen},
+        {"m_bFullScreen", v.m_bFullScreen},
+        {"m_nScaleMode", v.m_nScaleMode},
+        {"m_nReserved1", v.m_nReserved1},
+        {"m_nReserved2", v.m_nReserved2},
+        {"m_bLandscape", v.m_bLandscape},
+        {"m_nBacklightMode", v.m_nBacklightMode},
+        {"m_bReservedFlag", v.m_bReservedFlag},
+        {"m_nStageWidth", v.m_nStageWidth},
+        {"m_nStageHeight", v.m_nStageHeight},
+        {"m_nZoom", v.m_nZoom},
+        {"m_nToolbarCheck", v.m_nToolbarCheck},
         {"m_hwndShownToolbar", v.m_hwndShownToolbar == frame->m_wndToolBar.m_hWnd ? 1 : 0},
     };
     for (const auto& [name, value] : fields) {

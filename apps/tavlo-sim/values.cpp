@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "platform/text.h"
@@ -20,15 +20,15 @@ bool IsSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // Characters from 0x80 up that print nothing visible, or that no text should hold, and so are escaped.
 bool IsPrintable(std::uint32_t c) {
-  if (c >= 0x80 && c <= 0x9F) return false;          // C1 controls
-  if (c == 0xAD) return false;                        // soft hyphen
-  if (c >= 0x200B && c <= 0x200F) return false;      // zero-width characters and direction marks
-  if (c >= 0x2028 && c <= 0x202E) return false;      // line/paragraph separators, embedding controls
-  if (c >= 0x2060 && c <= 0x206F) return false;      // word joiner and other invisible format characters
-  if (c == 0xFEFF) return false;                      // byte-order mark
-  if (c >= 0xFFF9 && c <= 0xFFFB) return false;      // interlinear annotation controls
-  if (c >= 0xFDD0 && c <= 0xFDEF) return false;      // noncharacters
-  if ((c & 0xFFFE) == 0xFFFE) return false;           // U+xFFFE and U+xFFFF in every plane
+  if (c >= 0x80 && c <= 0x9F) return false;      // C1 controls
+  if (c == 0xAD) return false;                   // soft hyphen
+  if (c >= 0x200B && c <= 0x200F) return false;  // zero-width characters and direction marks
+  if (c >= 0x2028 && c <= 0x202E) return false;  // line/paragraph separators, embedding controls
+  if (c >= 0x2060 && c <= 0x206F) return false;  // word joiner and other invisible format characters
+  if (c == 0xFEFF) return false;                 // byte-order mark
+  if (c >= 0xFFF9 && c <= 0xFFFB) return false;  // interlinear annotation controls
+  if (c >= 0xFDD0 && c <= 0xFDEF) return false;  // noncharacters
+  if ((c & 0xFFFE) == 0xFFFE) return false;      // U+xFFFE and U+xFFFF in every plane
   return !IsSurrogate(c);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+
 #include <vector>
 
 #include "engine/bitmaps/bitmap_limits.h"

@@ -47,7 +47,7 @@ std::optional<sockaddr_un> SocketAddress(const std::string& path) {
 // A whole-file write lock owned by the open file description (like flock),
 // so it is given up when the last descriptor sharing it closes, also at exit.
 struct flock WholeFileLock(short type) {
-  struct flock lock{};
+  struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   return lock;
@@ -115,7 +115,8 @@ InstanceServer::InstanceServer(UniqueFd lock, UniqueFd listen, std::string socke
     : lock_(std::move(lock)), listen_(std::move(listen)), socketPath_(std::move(socketPath)) {}
 
 InstanceServer::InstanceServer(InstanceServer&& other) noexcept
-    : lock_(std::move(other.lock_)), listen_(std::move(other.listen_)),
+    : lock_(std::move(other.lock_)),
+      listen_(std::move(other.listen_)),
       socketPath_(std::exchange(other.socketPath_, std::string())) {}
 
 InstanceServer& InstanceServer::operator=(InstanceServer&& other) noexcept {
@@ -151,8 +152,7 @@ std::optional<InstanceServer> InstanceServer::Acquire(const std::string& hostRoo
   ::unlink(socketPath.c_str());
   UniqueFd listen(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   const auto addr = SocketAddress(socketPath);
-  if (!listen.Valid() || !addr ||
-      ::bind(listen.Get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
+  if (!listen.Valid() || !addr || ::bind(listen.Get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
     // Still the running instance, only without a way to be activated.
     return InstanceServer(std::move(lock), UniqueFd(), std::string());
   }

@@ -1,7 +1,6 @@
 // Keeping the device awake and the backlight lit while a movie plays.
-#include "player/host/player_view.h"
-
 #include "framework/app.h"
+#include "player/host/player_view.h"
 
 namespace {
 constexpr char16_t kBacklightDevice[] = u"BKL1:";

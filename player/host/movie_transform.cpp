@@ -56,11 +56,20 @@ void CPlayerView::OnRotateRight() { RotateScreen(0); }
 void CPlayerView::OnScaleMode(UINT command) {
   std::int32_t mode = 0;
   switch (command) {
-    case res::ID_SCALE_SHOW_ALL: mode = 0; break;
-    case res::ID_SCALE_NO_BORDER: mode = 1; break;
-    case res::ID_SCALE_EXACT_FIT: mode = 2; break;
-    case res::ID_SCALE_NO_SCALE: mode = 3; break;
-    default: return;
+    case res::ID_SCALE_SHOW_ALL:
+      mode = 0;
+      break;
+    case res::ID_SCALE_NO_BORDER:
+      mode = 1;
+      break;
+    case res::ID_SCALE_EXACT_FIT:
+      mode = 2;
+      break;
+    case res::ID_SCALE_NO_SCALE:
+      mode = 3;
+      break;
+    default:
+      return;
   }
   m_nScaleMode = mode;
   m_flash.SetScaleMode(mode);

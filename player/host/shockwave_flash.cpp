@@ -5,8 +5,7 @@
 #include "framework/app.h"
 #include "player/res/resource_ids.h"
 
-bool CShockwaveFlash::CreateControl(const WString& text, std::uint32_t style, const Rect& rect, CWnd* parent,
-                                    UINT id) {
+bool CShockwaveFlash::CreateControl(const WString& text, std::uint32_t style, const Rect& rect, CWnd* parent, UINT id) {
   controlHwnd_ = Dev().CreateControl(kFlashClassId, text, style, rect, parent ? parent->m_hWnd : 0, id);
   if (!controlHwnd_) return false;
   m_menu.LoadMenu(res::IDR_MAINFRAME);

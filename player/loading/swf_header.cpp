@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kRawBodySize = 1024;
 constexpr std::size_t kInflatedSize = 64;
-constexpr std::size_t kWindowSize = 33;                 // 5 + 4 x 31 = 129 bits fit in 17 bytes; 33 are kept
+constexpr std::size_t kWindowSize = 33;                       // 5 + 4 x 31 = 129 bits fit in 17 bytes; 33 are kept
 constexpr std::size_t kBitCount = 3 + 8 * (kWindowSize - 1);  // 259
 
 // Reads up to `size` bytes. A short read leaves the caller's zeros in place,

@@ -12,11 +12,11 @@
 #include "platform/types.h"
 
 struct SwfHeaderInfo {
-  char signature[3];          // file bytes 0..2, as stored
-  std::uint8_t version;       // file byte 3
-  std::uint32_t fileLength;   // file bytes 4..7, little-endian, as declared
-  std::int32_t stageWidth;    // (Xmax - Xmin) / 20 pixels, remainder dropped; negative when Xmax < Xmin
-  std::int32_t stageHeight;   // (Ymax - Ymin) / 20 pixels, likewise
+  char signature[3];         // file bytes 0..2, as stored
+  std::uint8_t version;      // file byte 3
+  std::uint32_t fileLength;  // file bytes 4..7, little-endian, as declared
+  std::int32_t stageWidth;   // (Xmax - Xmin) / 20 pixels, remainder dropped; negative when Xmax < Xmin
+  std::int32_t stageHeight;  // (Ymax - Ymin) / 20 pixels, likewise
 };
 
 // Opens `path` through `files` with mode "rb". Returns nullopt when it cannot

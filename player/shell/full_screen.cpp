@@ -8,7 +8,7 @@ struct HotKeyDef {
   int id;
   UINT vk;
 };
-constexpr HotKeyDef kHotKeys[] = {{1, 0xC1}, {2, 0xC2}, {3, 0xC3}, {4, 0xC4}, {5, 0xC5},
+constexpr HotKeyDef kHotKeys[] = {{1, 0xC1}, {2, 0xC2},  {3, 0xC3},  {4, 0xC4},   {5, 0xC5},
                                   {6, 0xC6}, {7, VK_F4}, {8, VK_F3}, {9, VK_F10}, {10, VK_RETURN}};
 }  // namespace
 

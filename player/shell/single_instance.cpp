@@ -1,10 +1,11 @@
 // One running player per executable: a second start asks the running one to
 // come to the front and ends, or runs on its own when nobody answers.
+#include "platform/services/single_instance.h"
+
 #include <memory>
 #include <string>
 
 #include "framework/wnd.h"
-#include "platform/services/single_instance.h"
 #include "platform/text.h"
 #include "player/shell/player_app.h"
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 std::vector<std::uint16_t> Codes(const FrameIndex& frame) {
   std::vector<std::uint16_t> codes;
   for (const TagRef& t : frame.tags) codes.push_back(t.code);

@@ -29,8 +29,8 @@ class TestApp : public CWinApp {
 class TestFrame : public CFrameWnd {
  protected:
   const MessageMap* GetMessageMap() const override {
-    static const MessageMap map{nullptr, {msgmap::Command<&TestFrame::OnTwo>(2),
-                                          msgmap::CommandRange<&TestFrame::OnRange>(10, 12)}};
+    static const MessageMap map{
+        nullptr, {msgmap::Command<&TestFrame::OnTwo>(2), msgmap::CommandRange<&TestFrame::OnRange>(10, 12)}};
     return &map;
   }
   void OnTwo() { g_calls.push_back("frame 2"); }
@@ -50,7 +50,13 @@ struct FrameworkRig {
     device.SetInputSource(&input);
     resources.strings[57344] = u"Test";
     resources.accelerators[1] = {{true, 'N', 2}};
-    resources.dialogs[50] = {u"Exchange", 100, 80, WS_POPUP | WS_CAPTION, 0, u"", 9,
+    resources.dialogs[50] = {u"Exchange",
+                             100,
+                             80,
+                             WS_POPUP | WS_CAPTION,
+                             0,
+                             u"",
+                             9,
                              {{DialogItemKind::Edit, 10, u"", 7, 15, 76, 14, WS_VISIBLE | WS_TABSTOP},
                               {DialogItemKind::Static, 11, u"", 7, 40, 30, 8, WS_VISIBLE},
                               {DialogItemKind::ComboBox, 12, u"", 7, 50, 60, 40, WS_VISIBLE | WS_TABSTOP}}};
@@ -106,18 +112,17 @@ TEST(FrameworkDialog, OkExchangesTheControlsIntoTheFieldsAndCancelDoesNot) {
   for (const bool ok : {true, false}) {
     FrameworkRig rig;
     ExchangeDialog dlg;
-    rig.input.Reset({
-        [](Device& d) {
-          const HWND front = FrontDialog(d);
-          EXPECT_EQ(d.GetWindowText(d.GetDlgItem(front, 10)), u"start");
-          EXPECT_EQ(d.GetWindowText(d.GetDlgItem(front, 11)), u"42");
-          EXPECT_EQ(d.Combo(d.GetDlgItem(front, 12))->selection, 1);
-          EXPECT_EQ(d.GetFocus(), d.GetDlgItem(front, 10)) << "the first tab stop takes the focus";
-          d.SetWindowText(d.GetDlgItem(front, 10), u"typed");
-          d.SetWindowText(d.GetDlgItem(front, 11), u"-7");
-          d.SendMessage(d.GetDlgItem(front, 12), CB_SETCURSEL, static_cast<WPARAM>(-1));
-        },
-        [ok](Device& d) { d.PostMessage(FrontDialog(d), WM_COMMAND, ok ? IDOK : IDCANCEL); }});
+    rig.input.Reset({[](Device& d) {
+                       const HWND front = FrontDialog(d);
+                       EXPECT_EQ(d.GetWindowText(d.GetDlgItem(front, 10)), u"start");
+                       EXPECT_EQ(d.GetWindowText(d.GetDlgItem(front, 11)), u"42");
+                       EXPECT_EQ(d.Combo(d.GetDlgItem(front, 12))->selection, 1);
+                       EXPECT_EQ(d.GetFocus(), d.GetDlgItem(front, 10)) << "the first tab stop takes the focus";
+                       d.SetWindowText(d.GetDlgItem(front, 10), u"typed");
+                       d.SetWindowText(d.GetDlgItem(front, 11), u"-7");
+                       d.SendMessage(d.GetDlgItem(front, 12), CB_SETCURSEL, static_cast<WPARAM>(-1));
+                     },
+                     [ok](Device& d) { d.PostMessage(FrontDialog(d), WM_COMMAND, ok ? IDOK : IDCANCEL); }});
     EXPECT_EQ(dlg.DoModal(), ok ? IDOK : IDCANCEL);
     EXPECT_EQ(dlg.text, ok ? u"typed" : u"start");
     EXPECT_EQ(dlg.number, ok ? -7 : 42);
@@ -130,9 +135,8 @@ TEST(FrameworkDialog, DialogUnitsBecomePixelsRoundingHalvesUp) {
   struct Case {
     int du, dpi, x, y;
   };
-  const Case cases[] = {{0, 96, 0, 0},   {7, 96, 11, 11},  {48, 96, 72, 78},   {15, 96, 23, 24},
-                        {1, 96, 2, 2},   {7, 192, 21, 23}, {48, 192, 144, 156}, {7, -1, 11, 11},
-                        {-7, 96, -10, -11}};
+  const Case cases[] = {{0, 96, 0, 0},    {7, 96, 11, 11},     {48, 96, 72, 78}, {15, 96, 23, 24},  {1, 96, 2, 2},
+                        {7, 192, 21, 23}, {48, 192, 144, 156}, {7, -1, 11, 11},  {-7, 96, -10, -11}};
   for (const Case& c : cases) {
     EXPECT_EQ(DialogUnitsToPixelsX(c.du, c.dpi), c.x) << c.du << " at " << c.dpi;
     EXPECT_EQ(DialogUnitsToPixelsY(c.du, c.dpi), c.y) << c.du << " at " << c.dpi;

@@ -92,8 +92,8 @@ TEST_F(InstallerTest, ButtonsStartSetupsFromCurrentDirectoryInAnyOrder) {
        [](Device& d) { Click(d, inst::IDC_INSTALL_FLASH); },
        [](Device& d) { Click(d, inst::IDC_INSTALL_TAVLO); },  // again: a new process each time
        Close});
-  EXPECT_EQ(Launched(), (std::vector<std::pair<WString, WString>>{
-                            {kTavloSetup, u""}, {kFlashSetup, u""}, {kTavloSetup, u""}}));
+  EXPECT_EQ(Launched(),
+            (std::vector<std::pair<WString, WString>>{{kTavloSetup, u""}, {kFlashSetup, u""}, {kTavloSetup, u""}}));
   const std::string setup = rig_.files.HostPath(u"\\Setup");
   const std::string tavlo = setup + "/install_tavlo/install_tavlo.exe|";
   const std::string flash = setup + "/install_flash_player_activex/install_flash_player_activex.exe|";
@@ -114,8 +114,7 @@ TEST_F(InstallerTest, AboutCommandsOpenAboutBoxOthersDoNot) {
   auto note = [&](Device& d) { fronts.push_back(d.GetWindowText(Front(d))); };
   Run({[](Device& d) { SysCommand(d, 16); }, note, [](Device& d) { Click(d, IDOK); },
        [](Device& d) { SysCommand(d, 31); }, note, [](Device& d) { Click(d, IDOK); },
-       [](Device& d) { SysCommand(d, 32); }, note, [](Device& d) { SysCommand(d, 15); }, note,
-       Close});
+       [](Device& d) { SysCommand(d, 32); }, note, [](Device& d) { SysCommand(d, 15); }, note, Close});
   EXPECT_EQ(fronts,
             (std::vector<WString>{u"About installer", u"About installer", u"Tavlo Installer", u"Tavlo Installer"}));
 }

@@ -1,11 +1,12 @@
 // The device core: timers on the injected clock, the pump and modal loops, hot
 // keys, pop-up menus, display turns and window creation.
+#include "platform/device.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "platform/device.h"
 #include "tests/support/sim_device.h"
 #include "tests/support/step_input.h"
 #include "tests/support/temp_dir.h"
@@ -63,9 +64,8 @@ TEST(DeviceModal, TimersKeepFiringInsideAndEndModalIsSeenAtOnce) {
   const HWND owner = rig.Window();
   const HWND dialog = rig.Window(WS_POPUP | WS_VISIBLE, owner);
   rig.device.SetTimer(owner, 1, 50);
-  rig.input.Reset({[](Device& d) { d.AdvanceBy(100); },
-                     [dialog](Device& d) { d.EndModal(dialog, IDOK); },
-                     [](Device&) { FAIL() << "input asked for after the dialog ended"; }});
+  rig.input.Reset({[](Device& d) { d.AdvanceBy(100); }, [dialog](Device& d) { d.EndModal(dialog, IDOK); },
+                   [](Device&) { FAIL() << "input asked for after the dialog ended"; }});
   rig.seen.clear();
   EXPECT_EQ(rig.device.RunModal(ModalKind::Dialog, dialog), IDOK);
   EXPECT_EQ(rig.Count(WM_TIMER), 2);
@@ -153,7 +153,8 @@ TEST(DeviceDisplay, TurningAcrossPortraitAndLandscapeSwapsTheScreen) {
     std::uint32_t orientation;
     int width, height, sizeMessages;
   };
-  const Case cases[] = {{DMDO_90, 320, 240, 1}, {DMDO_270, 320, 240, 0}, {DMDO_0, 240, 320, 1}, {DMDO_180, 240, 320, 0}};
+  const Case cases[] = {
+      {DMDO_90, 320, 240, 1}, {DMDO_270, 320, 240, 0}, {DMDO_0, 240, 320, 1}, {DMDO_180, 240, 320, 0}};
   for (const Case& c : cases) {
     rig.seen.clear();
     rig.device.SetDisplayOrientation(c.orientation);

@@ -1,17 +1,16 @@
-#include "platform/services/process_launcher.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
+#include "platform/services/process_launcher.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -59,9 +58,9 @@ class ProcessTest : public ::testing::Test {
 
 TEST_F(ProcessTest, StartsTheProgramWithOneArgumentAndReapsIt) {
   const std::string out = dir_ + "/ran.txt";
-  const std::string script =
-      WriteScript("touch.sh", "printf '%s|%s' \"$#\" \"$1\" > \"" + out + ".tmp\" && mv \"" + out + ".tmp\" \"" + out + "\"\n",
-                  fs::perms::owner_all);
+  const std::string script = WriteScript(
+      "touch.sh", "printf '%s|%s' \"$#\" \"$1\" > \"" + out + ".tmp\" && mv \"" + out + ".tmp\" \"" + out + "\"\n",
+      fs::perms::owner_all);
   ASSERT_TRUE(LaunchProcess(script, "\\Movies\\a b.swf; echo $HOME"));
   ASSERT_TRUE(WaitFor([&] { return fs::exists(out); }));
   std::ifstream in(out);

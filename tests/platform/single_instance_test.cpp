@@ -79,9 +79,7 @@ TEST_F(SingleInstanceTest, OnlyOneProcessHoldsTheInstanceUntilItLetsGo) {
   server.reset();
   EXPECT_TRUE(InstanceRunning(root_, kModule));
   EXPECT_TRUE(fs::exists(InstanceSocketPath(root_, kModule)));
-  {
-    InstanceServer gone = std::move(moved);
-  }
+  { InstanceServer gone = std::move(moved); }
   EXPECT_FALSE(InstanceRunning(root_, kModule));
   EXPECT_FALSE(fs::exists(InstanceSocketPath(root_, kModule)));
   EXPECT_EQ(InChild([&] { return InstanceServer::Acquire(root_, kModule) ? 0 : 1; }), 0);

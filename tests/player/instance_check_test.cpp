@@ -80,7 +80,7 @@ TEST_F(InstanceCheckTest, GivesUpAfterFortyAttemptsAndRunsAsSecondInstance) {
   // Someone holds the instance lock but never answers (no socket).
   const int fd = ::open(InstanceLockPath(root_.Path(), Module()).c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
-  struct flock lock{};
+  struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);

@@ -49,12 +49,12 @@ TEST(JumpTargetTest, ReadsTheEntryAsFrameOrPercentage) {
       {u"150%", 0, 200, 200, 1},  // capped at 100 %
       {u"100%", 0, 200, 200, 1},  // the total itself, not the last frame
       {u"0%", 7, 200, 0, 1},
-      {u"33%", 0, 10, 3, 1},      // 330 / 100, remainder dropped
+      {u"33%", 0, 10, 3, 1},  // 330 / 100, remainder dropped
       {u"99%", 0, 1, 0, 1},
       {u"000050%", 0, 200, 100, 1},
       {u"10", 0, 200, 10, 1},
       {u"200", 0, 200, 200, 1},
-      {u"500", 0, 200, 200, 2},   // above the total: the total, read again
+      {u"500", 0, 200, 200, 2},  // above the total: the total, read again
       {u"0", 5, 200, 0, 1},
       {u"-5", 0, 200, std::nullopt, 0},
       {u"5.5", 0, 200, std::nullopt, 0},
@@ -65,7 +65,7 @@ TEST(JumpTargetTest, ReadsTheEntryAsFrameOrPercentage) {
       {u"%%", 0, 200, std::nullopt, 0},
       {u"-5%", 0, 200, std::nullopt, 0},
       {u"5%0", 0, 200, std::nullopt, 0},
-      {u"", 42, 200, 42, 1},      // empty: the frame shown in the dialog
+      {u"", 42, 200, 42, 1},  // empty: the frame shown in the dialog
       {u"", 420, 200, 200, 2},
       {u"", -1, 200, std::nullopt, 0},  // "-1" is not all digits
       // Beyond 32 bits: the digits saturate at 2147483647 before the caps.

@@ -1,5 +1,3 @@
-#include "player/settings/settings_file.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "platform/files/file_system.h"
 #include "platform/services/registry.h"
 #include "player/settings/module_path.h"
+#include "player/settings/settings_file.h"
 
 namespace {
 
@@ -44,7 +43,9 @@ const ParseCase kParseCases[] = {
     {"FifthNegative", "1 1 10 560 -1 0 0", 7, {{1, 1, 10, 560, -1, 0, 0}}},
     {"Int32Limits", "-2147483648 2147483647 -1 0 0 -7 -8", 7, {{kMin, kMax, -1, 0, 0, -7, -8}}},
     {"JustBeyondLimits", "2147483648 -2147483649", 2, {{kMax, kMin, 10, 560, 1, 0, 0}}},
-    {"HugeNumbersSaturate", "99999999999999999999999999 -99999999999999999999999999 5", 3,
+    {"HugeNumbersSaturate",
+     "99999999999999999999999999 -99999999999999999999999999 5",
+     3,
      {{kMax, kMin, 5, 560, 1, 0, 0}}},
     {"LeadingZeros", "0000000000000000000000000000042", 1, {{42, 1, 10, 560, 1, 0, 0}}},
     {"TextAfterSeventh", "1 2 3 4 5 6 7 8 junk", 7, {{1, 2, 3, 4, 5, 6, 7}}},

@@ -133,10 +133,18 @@ TEST_F(SwfHeaderTest, HeaderFieldsAndDebugText) {
 
   const HeaderCase cases[] = {
       {"plain", WriteSwf(declared987), "F W S 6 987 0", {'F', 'W', 'S'}, 6, 987},
-      {"length above 2^31 prints unsigned", WriteSwf(huge), "C W S 255 4294967295 0", {'C', 'W', 'S'}, 255,
+      {"length above 2^31 prints unsigned",
+       WriteSwf(huge),
+       "C W S 255 4294967295 0",
+       {'C', 'W', 'S'},
+       255,
        0xFFFFFFFFu},
-      {"LZMA", WriteSwf(MakeSimpleMovie(550, 400, 1, 12, SwfCompression::Lzma)), "Z W S 13 25 0", {'Z', 'W', 'S'},
-       13, 25},
+      {"LZMA",
+       WriteSwf(MakeSimpleMovie(550, 400, 1, 12, SwfCompression::Lzma)),
+       "Z W S 13 25 0",
+       {'Z', 'W', 'S'},
+       13,
+       25},
       // Missing bytes read as zero and a zero byte prints as a NUL character.
       {"shorter than 8 bytes", Bytes({'F', 'W'}), std::string("F W \0 0 0 0", 11), {'F', 'W', '\0'}, 0, 0},
   };

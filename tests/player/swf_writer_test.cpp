@@ -43,12 +43,12 @@ TEST(SwfWriterTest, RectIsBitPackedWithSmallestNbits) {
 }
 
 TEST(SwfWriterTest, SimpleMovieIsExactBytes) {
-  const Bytes expected = {'F',  'W',  'S',  6,    25,   0,    0,    0,     // header, length 25
+  const Bytes expected = {'F',  'W',  'S',  6,    25,   0,    0,    0,           // header, length 25
                           0x78, 0x00, 0x05, 0x5F, 0x00, 0x00, 0x0F, 0xA0, 0x00,  // RECT
-                          0x00, 0x0C,  // 12 frames a second
-                          0x01, 0x00,  // one frame
-                          0x40, 0x00,  // ShowFrame
-                          0x00, 0x00};  // End
+                          0x00, 0x0C,                                            // 12 frames a second
+                          0x01, 0x00,                                            // one frame
+                          0x40, 0x00,                                            // ShowFrame
+                          0x00, 0x00};                                           // End
   EXPECT_EQ(WriteSwf(MakeSimpleMovie(550, 400)), expected);
 }
 
@@ -144,7 +144,8 @@ TEST(SwfWriterTest, CompressedBodiesRoundTrip) {
 
     movie.compression = SwfCompression::Zlib;
     const Bytes zlibFile = WriteSwf(movie);
-    EXPECT_EQ(Bytes(zlibFile.begin(), zlibFile.begin() + 8), Bytes({'C', 'W', 'S', 6, plain[4], plain[5], plain[6], plain[7]}));
+    EXPECT_EQ(Bytes(zlibFile.begin(), zlibFile.begin() + 8),
+              Bytes({'C', 'W', 'S', 6, plain[4], plain[5], plain[6], plain[7]}));
     EXPECT_EQ(Inflate(Tail(zlibFile, 8), body.size()), body) << frames << " frames";
 
     movie.compression = SwfCompression::Lzma;

@@ -1,8 +1,8 @@
 // Two real `tavlo` processes on one device root: the second start with a movie
 // hands it to the running one and ends with -1; the running one takes the
 // hand-off file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

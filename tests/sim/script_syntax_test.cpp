@@ -155,7 +155,10 @@ TEST(LineReaderTest, ReadsTextAndTextBytes) {
       {"u escape", R"("\u00e9\u4E2D")", u"\u00E9\u4E2D", "\xC3\xA9\xE4\xB8\xAD", ""},
       {"surrogate pair", R"("\uD83D\uDE00")", u"\U0001F600", "\xF0\x9F\x98\x80", ""},
       {"lone surrogate stays a unit", R"("\uD800")", WString(1, char16_t{0xD800}), "\xEF\xBF\xBD", ""},
-      {"u escape cuts a byte run", R"("\xC3\u0041\xA9")", u"\uFFFDA\uFFFD", "\xC3" "A\xA9", ""},
+      {"u escape cuts a byte run", R"("\xC3\u0041\xA9")", u"\uFFFDA\uFFFD",
+       "\xC3"
+       "A\xA9",
+       ""},
       {"bad escape letter", R"("a\qb")", std::nullopt, std::nullopt, R"(bad escape '\q')"},
       {"short hex escape", R"("\x4")", std::nullopt, std::nullopt, R"(bad escape '\x4"')"},
       {"non-hex u escape", R"("\u12G4")", std::nullopt, std::nullopt, R"(bad escape '\u12G4')"},
@@ -217,10 +220,18 @@ TEST(LineReaderTest, TruncatedLinesNeverReadOutOfBounds) {
         LineReader reader(prefix);
         for (int step = 0; step < 12 && !reader.AtEnd(); ++step) {
           switch ((mode + step) % 4) {
-            case 0: (void)reader.Word(); break;
-            case 1: (void)reader.Number(); break;
-            case 2: (void)reader.Text(); break;
-            default: (void)reader.TextBytes(); break;
+            case 0:
+              (void)reader.Word();
+              break;
+            case 1:
+              (void)reader.Number();
+              break;
+            case 2:
+              (void)reader.Text();
+              break;
+            default:
+              (void)reader.TextBytes();
+              break;
           }
         }
         (void)reader.Rest();

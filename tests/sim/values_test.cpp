@@ -43,8 +43,8 @@ TEST(ValuesTest, FormatsDoublesInTheirShortestForm) {
 }
 
 TEST(ValuesTest, DoublesReadBackExactly) {
-  const double values[] = {133.33334350585938, 0.1 + 0.2, 5e-324, std::numeric_limits<double>::max(), -1234.5678e-9,
-                           12345678901234567.0};
+  const double values[] = {133.33334350585938, 0.1 + 0.2,          5e-324, std::numeric_limits<double>::max(),
+                           -1234.5678e-9,      12345678901234567.0};
   for (double v : values) {
     const std::string text = FormatDouble(v);
     EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;

@@ -34,8 +34,8 @@ void WriteSwfHeaderSeeds(const std::string& dir) {
       {"nbits0.swf", WriteSwf(MakeSimpleMovie(0, 0))},
       {"negative_origin.swf", WriteSwf(WithStage(MakeSimpleMovie(1, 1), -200, 10800, -40, 7960))},
       {"nbits31.swf", WriteSwf(WithStage(MakeSimpleMovie(1, 1), -(1 << 30), (1 << 30) - 1, (1 << 30) - 1, -(1 << 30)))},
-      {"nbits31_zlib.swf", WriteSwf(WithStage(MakeSimpleMovie(1, 1, 1, 12, SwfCompression::Zlib), -(1 << 30),
-                                              (1 << 30) - 1, 0, 1))},
+      {"nbits31_zlib.swf",
+       WriteSwf(WithStage(MakeSimpleMovie(1, 1, 1, 12, SwfCompression::Zlib), -(1 << 30), (1 << 30) - 1, 0, 1))},
       {"short_header.swf", Bytes({'F', 'W', 'S'})},
       {"not_zlib.swf", notZlib},
   };

@@ -2,20 +2,34 @@
 
 std::string DispatchName(std::int32_t id) {
   switch (id) {
-    case dispid::ReadyState: return "ReadyState";
-    case dispid::Movie: return "Movie";
-    case dispid::FrameNum: return "FrameNum";
-    case dispid::Play: return "Play";
-    case dispid::Stop: return "Stop";
-    case dispid::Rewind: return "Rewind";
-    case dispid::ScaleMode: return "ScaleMode";
-    case dispid::TotalFrames: return "TotalFrames";
-    case dispid::Playing: return "Playing";
-    case dispid::Menu: return "Menu";
-    case dispid::Quality2: return "Quality2";
-    case dispid::TSetProperty: return "TSetProperty";
-    case dispid::TSetPropertyNum: return "TSetPropertyNum";
-    default: return "";
+    case dispid::ReadyState:
+      return "ReadyState";
+    case dispid::Movie:
+      return "Movie";
+    case dispid::FrameNum:
+      return "FrameNum";
+    case dispid::Play:
+      return "Play";
+    case dispid::Stop:
+      return "Stop";
+    case dispid::Rewind:
+      return "Rewind";
+    case dispid::ScaleMode:
+      return "ScaleMode";
+    case dispid::TotalFrames:
+      return "TotalFrames";
+    case dispid::Playing:
+      return "Playing";
+    case dispid::Menu:
+      return "Menu";
+    case dispid::Quality2:
+      return "Quality2";
+    case dispid::TSetProperty:
+      return "TSetProperty";
+    case dispid::TSetPropertyNum:
+      return "TSetPropertyNum";
+    default:
+      return "";
   }
 }
 

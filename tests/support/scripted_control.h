@@ -12,9 +12,9 @@
 #include "platform/control/dispatch.h"
 
 struct ScriptedState {
-  std::map<std::string, Variant> properties;            // by member name
-  std::map<std::int32_t, Variant> root;                  // last value per "_root" property index
-  std::map<std::string, int> calls;                      // "get:Name", "put:Name", "call:Name"
+  std::map<std::string, Variant> properties;                     // by member name
+  std::map<std::int32_t, Variant> root;                          // last value per "_root" property index
+  std::map<std::string, int> calls;                              // "get:Name", "put:Name", "call:Name"
   std::map<std::string, std::vector<std::vector<Variant>>> log;  // puts and method arguments by member name
   int created = 0;
 };

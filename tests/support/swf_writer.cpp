@@ -143,9 +143,15 @@ Bytes WriteSwf(const SwfMovie& movie) {
       movie.overrideFileLength ? movie.fileLength : static_cast<std::uint32_t>(body.size() + 8);
   Bytes out;
   switch (movie.compression) {
-    case SwfCompression::None: out = {'F', 'W', 'S'}; break;
-    case SwfCompression::Zlib: out = {'C', 'W', 'S'}; break;
-    case SwfCompression::Lzma: out = {'Z', 'W', 'S'}; break;
+    case SwfCompression::None:
+      out = {'F', 'W', 'S'};
+      break;
+    case SwfCompression::Zlib:
+      out = {'C', 'W', 'S'};
+      break;
+    case SwfCompression::Lzma:
+      out = {'Z', 'W', 'S'};
+      break;
   }
   out.push_back(movie.version);
   PutU32(out, length);

@@ -24,7 +24,7 @@ struct SwfMovie {
   std::int32_t xMin = 0, xMax = 550 * 20, yMin = 0, yMax = 400 * 20;
   std::uint16_t frameRate88 = 12 << 8;  // frames a second, 8.8 fixed point
   std::uint16_t frameCount = 1;
-  std::vector<SwfTag> tags;   // written in order; an End tag is appended unless endTag is false
+  std::vector<SwfTag> tags;  // written in order; an End tag is appended unless endTag is false
   bool endTag = true;
   SwfCompression compression = SwfCompression::None;
   // When set, the header's file-length field holds this instead of the true length.
