@@ -11,21 +11,29 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), template
 namespace {
 const char* ClassOf(DialogItemKind kind) {
   switch (kind) {
-    case DialogItemKind::Edit: return wndclass::Edit;
+    case DialogItemKind::Edit:
+      return wndclass::Edit;
     case DialogItemKind::Button:
     case DialogItemKind::DefButton:
-    case DialogItemKind::GroupBox: return wndclass::Button;
-    case DialogItemKind::ComboBox: return wndclass::ComboBox;
-    default: return wndclass::Static;
+    case DialogItemKind::GroupBox:
+      return wndclass::Button;
+    case DialogItemKind::ComboBox:
+      return wndclass::ComboBox;
+    default:
+      return wndclass::Static;
   }
 }
 // The style bits that tell a built-in class's kinds apart.
 std::uint32_t KindStyle(DialogItemKind kind) {
   switch (kind) {
-    case DialogItemKind::DefButton: return BS_DEFPUSHBUTTON;
-    case DialogItemKind::GroupBox: return BS_GROUPBOX;
-    case DialogItemKind::Icon: return SS_ICON;
-    default: return 0;
+    case DialogItemKind::DefButton:
+      return BS_DEFPUSHBUTTON;
+    case DialogItemKind::GroupBox:
+      return BS_GROUPBOX;
+    case DialogItemKind::Icon:
+      return SS_ICON;
+    default:
+      return 0;
   }
 }
 }  // namespace
@@ -146,7 +154,8 @@ void DDX_CBIndex(CDataExchange* pDX, int id, int& index) {
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
-  if (!control.m_hWnd) control.Attach(AfxGetApp()->GetDevice().GetDlgItem(pDX->m_pDlgWnd->m_hWnd, static_cast<UINT>(id)));
+  if (!control.m_hWnd)
+    control.Attach(AfxGetApp()->GetDevice().GetDlgItem(pDX->m_pDlgWnd->m_hWnd, static_cast<UINT>(id)));
 }
 
 bool RelayoutDialog(CWnd& dialog, UINT templateId) {

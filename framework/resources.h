@@ -11,9 +11,9 @@
 
 struct MenuResourceItem {
   WString text;
-  UINT id = 0;                              // command; 0 for a separator or a pop-up
+  UINT id = 0;  // command; 0 for a separator or a pop-up
   bool separator = false;
-  std::vector<MenuResourceItem> popup;      // non-empty for a pop-up
+  std::vector<MenuResourceItem> popup;  // non-empty for a pop-up
   static MenuResourceItem Separator() { return {u"", 0, true, {}}; }
 };
 struct MenuResource {
@@ -35,7 +35,7 @@ struct MenuBarResource {
 struct ToolBarResource {
   int version = 1;
   int imageWidth = 16, imageHeight = 15;
-  std::vector<UINT> items;          // commands in order; 0 is a separator
+  std::vector<UINT> items;         // commands in order; 0 is a separator
   std::vector<ShapeImage> images;  // one per command, in order
 };
 

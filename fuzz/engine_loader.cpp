@@ -14,18 +14,20 @@ namespace {
 
 constexpr std::size_t kMaxInput = 1u << 20;
 
-void Exercise(const LoadResult& r) {
-  if (!r.Ok()) return;
-  for (const FrameIndex& f : r.frames)
+// Plays the movie; takes it over, since a decoded movie is not copied.
+void Exercise(LoadResult movie) {
+  if (!movie.Ok()) return;
+  const auto r = std::make_shared<const LoadResult>(std::move(movie));
+  for (const FrameIndex& f : r->frames)
     for (const TagRef& t : f.tags) {
-      const auto contents = r.TagBody(t);
+      const auto contents = r->TagBody(t);
       if (!contents.empty()) (void)contents.back();
     }
   engine::Player player;
-  player.SetMovie(std::make_shared<const LoadResult>(r));
+  player.SetMovie(r);
   player.Start(0);
   for (int i = 0; i < 4; ++i) player.RunFrame();
-  player.GotoFrame(r.header.frameCount / 2);
+  player.GotoFrame(r->header.frameCount / 2);
   player.RunFrame();
   player.GotoFrame(0);
   player.RunFrame();
@@ -45,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file[1] = 'W';
     file[2] = 'S';
   }
-  const LoadResult whole = DecodeSwf(file);
-  Exercise(whole);
+  LoadResult whole = DecodeSwf(file);
+  const bool wholeOk = whole.Ok();
+  const std::size_t wholeFrames = whole.frames.size();
+  Exercise(std::move(whole));
 
   // The same bytes in pieces whose sizes come from the input must index alike.
   SwfStreamDecoder decoder;
@@ -59,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   decoder.Finish();
   const LoadResult& pieces = decoder.Result();
-  if (whole.Ok() != pieces.Ok() || whole.frames.size() != pieces.frames.size()) __builtin_trap();
+  if (wholeOk != pieces.Ok() || wholeFrames != pieces.frames.size()) __builtin_trap();
   return 0;
 }

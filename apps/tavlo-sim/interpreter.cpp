@@ -562,11 +562,10 @@ bool Interpreter::ExecuteRunning(const std::string& word, LineReader& r) {
   if (word == "key") {
     // A host key through the screen's input: left, right, up, down, enter, escape, f1, f2, f5 ... f8.
     const auto name = r.Word();
-    const std::map<std::string, UINT> keys{{"left", VK_LEFT},   {"right", VK_RIGHT},   {"up", VK_UP},
-                                           {"down", VK_DOWN},   {"enter", VK_RETURN},  {"escape", VK_ESCAPE},
-                                           {"f1", VK_F1},       {"f2", VK_F2},         {"f5", VK_F5},
-                                           {"f6", VK_F6},       {"f7", VK_F7},         {"f8", VK_F8},
-                                           {"back", VK_BACK}};
+    const std::map<std::string, UINT> keys{
+        {"left", VK_LEFT},     {"right", VK_RIGHT}, {"up", VK_UP},    {"down", VK_DOWN}, {"enter", VK_RETURN},
+        {"escape", VK_ESCAPE}, {"f1", VK_F1},       {"f2", VK_F2},    {"f5", VK_F5},     {"f6", VK_F6},
+        {"f7", VK_F7},         {"f8", VK_F8},       {"back", VK_BACK}};
     const auto it = name ? keys.find(*name) : keys.end();
     if (it == keys.end()) Fail("expected a key name");
     if (!screenInput_) screenInput_ = std::make_unique<platform::display::ScreenInput>(d);
