@@ -5,13 +5,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/avm1/vm.h"
+#include "engine/data/loaded_text.h"
+#include "engine/loading/data_load_policy.h"
+#include "engine/loading/url_resolve.h"
 #include "swf/stream_decoder.h"
 #include "swf/tag_codes.h"
 
@@ -40,6 +45,36 @@ class RunHost : public avm1::Host {
   void FsCommand(std::string_view command, std::string_view) override {
     if (command == "quit") quit = true;
   }
+  // Local files relative to the movie; read now, answered at the next frame.
+  bool LoadText(const avm1::TextLoad& load) override {
+    std::string url = engine::loading::ResolveUrl(movieUrl, load.url);
+    std::string path = engine::loading::FileUrlPath(url);
+    Answer a{load.id, std::nullopt};
+    std::ifstream in(path, std::ios::binary);
+    if (!path.empty() && in) {
+      std::vector<std::uint8_t> bytes;
+      char buf[65536];
+      while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buf, buf + in.gcount());
+        if (bytes.size() > engine::loading::kMaxDataLoadBytes) break;
+      }
+      if (bytes.size() <= engine::loading::kMaxDataLoadBytes) a.text = engine::data::DecodeLoadedText(bytes);
+    }
+    answers.push_back(std::move(a));
+    return true;
+  }
+  // Hands the loads read so far to their objects.
+  void DeliverLoads(avm1::Vm& vm) {
+    auto due = std::move(answers);
+    answers.clear();
+    for (auto& a : due) vm.FinishLoad(a.id, a.text ? &*a.text : nullptr);
+  }
+  struct Answer {
+    std::uint32_t id;
+    std::optional<std::string> text;
+  };
+  std::vector<Answer> answers;
+  std::string movieUrl;
   bool realTimer = false;
   bool quit = false;
   double nowMs = -1;
@@ -97,6 +132,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  host.movieUrl = "file://" + std::filesystem::absolute(path).string();
   LoadResult movie = DecodeSwf(file);
   if (!movie.Ok()) {
     std::fprintf(stderr, "avm1run: %s\n", movie.error.c_str());
@@ -106,14 +142,21 @@ int main(int argc, char** argv) {
   double frameMs = movie.header.FrameRate() > 0 ? 1000.0 / movie.header.FrameRate() : 1000.0 / 12;
   // Each frame's action lists, decoded once.
   std::vector<std::vector<avm1::CodePtr>> scripts(movie.frames.size());
+  std::vector<std::vector<avm1::CodePtr>> initScripts(movie.frames.size());
   for (std::size_t f = 0; f < movie.frames.size(); ++f) {
     for (const TagRef& tag : movie.frames[f].tags) {
-      if (tag.code != swf::tag::DoAction) continue;
+      if (tag.code != swf::tag::DoAction && tag.code != swf::tag::DoInitAction) continue;
       auto code = std::make_shared<avm1::Code>();
       auto body = movie.TagBody(tag);
-      code->bytes.assign(body.begin(), body.end());
+      // DoInitAction: a sprite id, then actions that run once, before the frame's DoAction.
+      std::size_t skip = tag.code == swf::tag::DoInitAction ? 2 : 0;
+      if (body.size() < skip) continue;
+      code->bytes.assign(body.begin() + static_cast<std::ptrdiff_t>(skip), body.end());
       code->version = version;
-      scripts[f].push_back(std::move(code));
+      if (tag.code == swf::tag::DoInitAction)
+        initScripts[f].push_back(std::move(code));
+      else
+        scripts[f].push_back(std::move(code));
     }
   }
   avm1::Vm vm(host, version);
@@ -121,11 +164,14 @@ int main(int argc, char** argv) {
   auto* root = vm.heap().New<RootClip>(vm.objectProto_, total);
   vm.root_ = root;
   auto runFrame = [&](int f) {
-    if (f >= 0 && f < static_cast<int>(scripts.size()))
-      for (auto& code : scripts[f]) vm.Run(code, root);
+    if (f < 0 || f >= static_cast<int>(scripts.size())) return;
+    for (auto& code : initScripts[f]) vm.Run(code, root);
+    initScripts[f].clear();
+    for (auto& code : scripts[f]) vm.Run(code, root);
   };
   for (int step = 0; step < frames && !host.quit; ++step) {
     host.callsThisFrame = 0;
+    host.DeliverLoads(vm);
     if (step == 0) {
       runFrame(0);
     } else if (root->pendingGoto_ >= 0) {

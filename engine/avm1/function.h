@@ -46,6 +46,8 @@ class Function : public Object {
 };
 
 using NativeFn = Value (*)(Vm&, Value self, Args args);
+// Allocates what `new` makes for a native class whose instances carry native state.
+using NativeAlloc = Object* (*)(Vm&, Object* proto);
 
 class NativeFunction final : public Function {
  public:
@@ -58,6 +60,7 @@ class NativeFunction final : public Function {
   NativeFn construct_;
   // What `new` allocates for this constructor.
   Cls makes_ = Cls::Object;
+  NativeAlloc alloc_ = nullptr;  // when set, `new` allocates through it instead
 };
 
 // DefineFunction2 flags.

@@ -35,6 +35,8 @@ void Vm::InstallGlobals() {
   InstallAsBroadcaster(*this);
   InstallTimers(*this);
   InstallFunctions(*this);
+  InstallXmlNode(*this);
+  InstallXml(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {
@@ -483,7 +485,9 @@ Value Vm::Construct(Value ctorv, Args args) {
   Object* proto = Get(ctor, atoms_.prototype).AsObject();
   Object* obj;
   auto* nf = dynamic_cast<NativeFunction*>(ctor);
-  if (nf && nf->makes_ == Cls::Array)
+  if (nf && nf->alloc_)
+    obj = nf->alloc_(*this, proto);
+  else if (nf && nf->makes_ == Cls::Array)
     obj = heap_.New<ArrayObject>(proto);
   else
     obj = heap_.New<Object>(proto, nf ? nf->makes_ : Cls::Object);
@@ -612,6 +616,8 @@ void Vm::MarkRoots(Tracer& t) {
   for (auto& v : pinned_) v.Trace(t);
   for (auto& iv : intervals_) iv->Trace(t);
   for (auto& c : classes_) t.Mark(c.second);
+  for (auto& l : loads_) t.Mark(l.second);
+  t.Mark(xmlNodeProto_);
   MarkFrames(t);
   host_.MarkRoots(t);
 }

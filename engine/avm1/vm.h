@@ -55,6 +55,11 @@ class Vm {
 
   // Intervals and timeouts on the frame clock: advance by `ms`, firing due ones.
   void AdvanceTimers(double ms);
+  // Text loads (loads.cpp): `target` gets onData(text) when the host answers.
+  // False when the host refused the load at once.
+  bool StartLoad(Object* target, TextLoad load);
+  // The host's answer; no text means the load failed (onData(undefined)).
+  void FinishLoad(std::uint32_t id, const std::string* text);
   // Collects garbage when enough was allocated since the last time.
   void MaybeCollect();
   void Collect();
@@ -132,6 +137,10 @@ class Vm {
   void RegisterClass(const std::string& name, Object* ctor);
   Object* RegisteredClass(const std::string& name) const;
   int nextIntervalId_ = 1;
+  // Loads under way: id -> the object that gets the answer.
+  std::vector<std::pair<std::uint32_t, Object*>> loads_;
+  std::uint32_t nextLoadId_ = 1;
+  Object* xmlNodeProto_ = nullptr;  // XMLNode.prototype as installed (parsed nodes get it)
   // Extra roots (e.g. objects the host hands in for one call).
   std::vector<Value> pinned_;
 

@@ -68,4 +68,25 @@ class Asm {
   std::vector<std::uint8_t> b;
 };
 
+// A machine driven from C++: built-in classes constructed and called by name.
+class Script {
+ public:
+  explicit Script(int version = 8) : vm(host, version) {}
+  avm1::Value Global(const std::string& name) { return vm.Get(vm.global(), vm.Intern(name)); }
+  avm1::Value New(const std::string& cls, std::vector<avm1::Value> args = {}) {
+    return vm.Construct(Global(cls), avm1::Args{args.data(), args.size()});
+  }
+  avm1::Value Call(avm1::Value self, const std::string& method, std::vector<avm1::Value> args = {}) {
+    return vm.CallMethod(self, vm.Intern(method), avm1::Args{args.data(), args.size()});
+  }
+  avm1::Value Get(avm1::Value self, const std::string& name) { return vm.GetMember(self, vm.Intern(name)); }
+  void Set(avm1::Value self, const std::string& name, avm1::Value v) {
+    vm.SetMember(self, avm1::Value(vm.Intern(name)), v);
+  }
+  avm1::Value Text(const std::string& s) { return vm.Text(s); }
+  std::string Str(avm1::Value v) { return vm.ToString(v); }
+  LogHost host;
+  avm1::Vm vm;
+};
+
 }  // namespace avm1test

@@ -15,4 +15,6 @@ void InstallError(Vm& vm);
 void InstallAsBroadcaster(Vm& vm);
 void InstallTimers(Vm& vm);     // setInterval, clearInterval, setTimeout, clearTimeout
 void InstallFunctions(Vm& vm);  // trace, escape, unescape, parseInt, parseFloat, isNaN, isFinite, getTimer, ASnative
+void InstallXmlNode(Vm& vm);
+void InstallXml(Vm& vm);  // after XMLNode
 }  // namespace avm1
