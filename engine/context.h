@@ -14,6 +14,7 @@
 namespace engine {
 
 class MovieClip;
+class MovieFonts;
 
 // Where the timeline's sound tags go (StartSound, stream heads and blocks).
 class TimelineSoundSink {
@@ -27,6 +28,7 @@ struct Context {
   // The debug player's log: trace output and the warnings it writes there.
   std::function<void(std::string_view)> log;
   TimelineSoundSink* sound = nullptr;
+  MovieFonts* fonts = nullptr;  // embedded and device fonts of text fields; owned by the player
   int swfVersion = 6;
   std::uint64_t frameSerial = 0;                      // frames run so far
   std::uint32_t instanceCount = 0;                    // unnamed clips so far (their names count up)

@@ -14,7 +14,10 @@ constexpr std::uint16_t kDefaultRate88 = 12 << 8;
 
 }  // namespace
 
-Player::Player(std::function<void(std::string_view)> log) { context_.log = std::move(log); }
+Player::Player(std::function<void(std::string_view)> log) {
+  context_.log = std::move(log);
+  context_.fonts = &fonts_;
+}
 
 Player::~Player() {
   // Clips first: they refer to the context.
@@ -118,6 +121,31 @@ void Player::RunActions() {
     }
     runner_->Run(context_.actions.Pop());
   }
+}
+
+render::Quality Player::RenderQuality() const {
+  const std::string& q = context_.quality;
+  if (q == "LOW") return render::Quality::Low;
+  if (q == "MEDIUM") return render::Quality::Medium;
+  if (q == "BEST") return render::Quality::Best;
+  return render::Quality::High;
+}
+
+void Player::Render(render::Renderer& renderer, double viewW, double viewH) {
+  if (!drawer_ || &drawer_->Renderer() != &renderer) drawer_ = std::make_unique<StageDrawer>(renderer, fonts_);
+  RenderView view;
+  view.width = viewW;
+  view.height = viewH;
+  view.quality = RenderQuality();
+  const std::uint32_t rgb = BackgroundRgb();
+  view.background = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                     static_cast<std::uint8_t>(rgb), 255};
+  drawer_->Draw(stage_, view);
+}
+
+void Player::ReleaseRenderer() {
+  if (drawer_) drawer_->ReleaseAll();
+  drawer_.reset();
 }
 
 int Player::CurrentFrame() const {

@@ -12,10 +12,13 @@
 #include "engine/actions/action_queue.h"
 #include "engine/actions/timeline_actions.h"
 #include "engine/context.h"
+#include "engine/display/movie_fonts.h"
 #include "engine/display/stage.h"
+#include "engine/display/stage_drawer.h"
 #include "engine/input_event.h"
 #include "engine/library/library.h"
 #include "engine/loading/load_channel.h"
+#include "engine/render/renderer.h"
 #include "swf/movie_types.h"
 
 namespace engine {
@@ -70,6 +73,16 @@ class Player {
   double PointerY() const { return pointerY_; }
   bool PointerDown() const { return pointerDown_; }
 
+  // Draws the current frame into `renderer`, the stage laid on a view of
+  // viewW x viewH px by its scale mode, anti-aliased by the movie's quality.
+  // Characters are registered with the renderer once and kept until
+  // another renderer is given or ReleaseRenderer is called; a renderer that
+  // goes away first only leaves handles that are never used again.
+  void Render(render::Renderer& renderer, double viewW, double viewH);
+  // Gives back what the player registered with its renderer (still alive).
+  void ReleaseRenderer();
+  render::Quality RenderQuality() const;
+
   Stage& GetStage() { return stage_; }
   const Stage& GetStage() const { return stage_; }
   std::uint32_t BackgroundRgb() const { return context_.background.value_or(0xFFFFFF); }
@@ -86,7 +99,9 @@ class Player {
   TimelineActionRunner timelineActions_;
   ActionRunner* runner_ = &timelineActions_;
   Context context_;
-  Stage stage_;  // after the context: clips refer to it and go first
+  MovieFonts fonts_{context_.deviceFont};
+  std::unique_ptr<StageDrawer> drawer_;
+  Stage stage_;  // after the context and fonts: clips refer to them and go first
   bool startStopped_ = false;
   double nextDueMs_ = 0;
   double pointerX_ = 0, pointerY_ = 0;

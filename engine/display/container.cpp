@@ -67,9 +67,10 @@ Bounds Container::LocalBounds() const {
   return b;
 }
 
-bool Container::HitTest(double stageX, double stageY) const {
+bool Container::HitTest(double stageX, double stageY, bool shapeFlag) const {
+  if (!shapeFlag) return DisplayObject::HitTest(stageX, stageY, false);
   return std::any_of(children_.begin(), children_.end(), [&](const auto& entry) {
-    return entry.second->Visible() && entry.second->HitTest(stageX, stageY);
+    return entry.second->Visible() && entry.second->HitTest(stageX, stageY, true);
   });
 }
 

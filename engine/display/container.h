@@ -29,7 +29,7 @@ class Container : public DisplayObject {
   int NextHighestDepth() const;
 
   Bounds LocalBounds() const override;
-  bool HitTest(double stageX, double stageY) const override;
+  bool HitTest(double stageX, double stageY, bool shapeFlag = true) const override;
   void OnRemoved() override;
 
  private:

@@ -23,7 +23,7 @@ std::shared_ptr<DisplayObject> CreateDisplayObject(const Character& character, C
     case CharacterKind::Text:
       return std::make_shared<StaticText>(character);
     case CharacterKind::EditText:
-      return std::make_shared<EditText>(character);
+      return std::make_shared<EditText>(character, context, library);
     case CharacterKind::Video:
       return std::make_shared<Video>(character);
     case CharacterKind::Button:

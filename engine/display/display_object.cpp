@@ -135,14 +135,21 @@ swf::Matrix DisplayObject::WorldMatrix() const {
   return m;
 }
 
-bool DisplayObject::HitTest(double stageX, double stageY) const {
-  const auto inverse = WorldMatrix().Inverse();
+bool DisplayObject::HitTest(double stageX, double stageY, bool shapeFlag) const {
+  const swf::Matrix world = WorldMatrix();
+  if (!shapeFlag) {
+    const Bounds b = LocalBounds().Transformed(world);
+    return !b.empty && stageX >= b.xMin && stageX <= b.xMax && stageY >= b.yMin && stageY <= b.yMax;
+  }
+  const auto inverse = world.Inverse();
   if (!inverse) return false;
+  const swf::Point local = inverse->Apply({stageX, stageY});
+  return HitTestLocal(local.x, local.y);
+}
+
+bool DisplayObject::HitTestLocal(double x, double y) const {
   const Bounds b = LocalBounds();
-  if (b.empty) return false;
-  const double x = inverse->a * stageX + inverse->c * stageY + inverse->tx;
-  const double y = inverse->b * stageX + inverse->d * stageY + inverse->ty;
-  return x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+  return !b.empty && x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Button;
 class Container;
 class MovieClip;
 struct Character;
@@ -40,6 +41,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::uint16_t CharacterId() const;
   virtual MovieClip* AsMovieClip() { return nullptr; }
   virtual Container* AsContainer() { return nullptr; }
+  virtual Button* AsButton() { return nullptr; }
 
   // Place in the tree.
   Container* Parent() const { return parent_; }
@@ -101,11 +103,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Bounds BoundsInParent() const { return LocalBounds().Transformed(matrix_); }
   // Its matrix composed with every ancestor's: own space -> stage twips.
   swf::Matrix WorldMatrix() const;
-  // Whether the stage point (twips) hits the object's shapes.
-  virtual bool HitTest(double stageX, double stageY) const;
+  // Whether the stage point (twips) hits the object: with `shapeFlag` what it
+  // draws (fills and strokes of its shapes), else its bounding box on the stage.
+  virtual bool HitTest(double stageX, double stageY, bool shapeFlag = true) const;
 
   // Taken off the display list (unload).
   virtual void OnRemoved() { parent_ = nullptr; }
+
+ protected:
+  // Whether a point in the object's own space (twips) lies on what it draws;
+  // the bounds unless the object knows its shapes.
+  virtual bool HitTestLocal(double x, double y) const;
 
  private:
   Type type_;

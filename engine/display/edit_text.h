@@ -1,19 +1,30 @@
 #pragma once
-// An instance of a DefineEditText character: the text field holder.
-#include "engine/display/defined_bounds.h"
+// An instance of a DefineEditText character: a text field with its own text,
+// formats and layout (the model scripts read and change, and drawing shows).
+#include <memory>
+
+#include "engine/context.h"
 #include "engine/display/display_object.h"
 #include "engine/library/library.h"
+#include "engine/text/edit_text_model.h"
 
 namespace engine {
 
 class EditText final : public DisplayObject {
  public:
-  explicit EditText(const Character& character)
-      : DisplayObject(Type::EditText, &character), bounds_(DefinedBounds(character)) {}
-  Bounds LocalBounds() const override { return bounds_; }
+  // A definition that does not read gives an empty field of no size.
+  EditText(const Character& character, Context& context, const std::shared_ptr<Library>& library);
+
+  text::EditTextModel& Model() { return *model_; }
+  const text::EditTextModel& Model() const { return *model_; }
+  // The variable the field shows ("" for none), as stored.
+  const std::string& VariableName() const { return variable_; }
+
+  Bounds LocalBounds() const override;
 
  private:
-  Bounds bounds_;
+  std::unique_ptr<text::EditTextModel> model_;
+  std::string variable_;
 };
 
 }  // namespace engine

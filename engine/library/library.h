@@ -37,6 +37,11 @@ class Library {
               std::span<const std::uint8_t> bytes);
   const Character* Find(std::uint16_t id) const;
   std::size_t Size() const { return characters_.size(); }
+  // Every character defined so far, in no particular order.
+  template <class F>
+  void ForEach(F&& visit) const {
+    for (const auto& [id, character] : characters_) visit(character);
+  }
 
   // ExportAssets names; lookups ignore case, as scripts' attachMovie does.
   void Export(std::uint16_t id, std::string_view name);

@@ -4,10 +4,19 @@
 
 namespace engine::text {
 
-GlyphCache::~GlyphCache() {
+GlyphCache::~GlyphCache() { ReleaseAll(); }
+
+void GlyphCache::ReleaseAll() {
   for (const auto& [key, handle] : glyphs_)
     if (handle) renderer_.Release(handle);
   if (square_) renderer_.Release(square_);
+  Forget();
+}
+
+void GlyphCache::Forget() {
+  glyphs_.clear();
+  fonts_.clear();
+  square_ = {};
 }
 
 render::ShapeHandle GlyphCache::Glyph(const std::shared_ptr<const Font>& font, std::uint32_t glyph) {

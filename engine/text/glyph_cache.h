@@ -21,6 +21,11 @@ class GlyphCache {
   GlyphCache& operator=(const GlyphCache&) = delete;
 
   render::Renderer& Renderer() { return renderer_; }
+  // Drops every handle without releasing it (the renderer is gone, or its
+  // characters go with it); the destructor then releases nothing.
+  void Forget();
+  // Releases every handle; the cache starts empty again.
+  void ReleaseAll();
   // A handle for the glyph (empty for a glyph without an outline).
   render::ShapeHandle Glyph(const std::shared_ptr<const Font>& font, std::uint32_t glyph);
   // A filled square of kSquare twips from (0, 0), drawn scaled.

@@ -1,0 +1,39 @@
+#include "engine/display/edit_text.h"
+
+#include <cstdio>
+
+#include "engine/display/movie_fonts.h"
+#include "swf/records/text_reader.h"
+
+namespace engine {
+
+EditText::EditText(const Character& character, Context& context, const std::shared_ptr<Library>& library)
+    : DisplayObject(Type::EditText, &character) {
+  std::string error;
+  auto def = swf::ReadDefineEditText(character.contents, &error);
+  if (!def) {
+    std::fprintf(stderr, "tavlo: text field %u shown empty: %s\n", character.id, error.c_str());
+    def.emplace();
+  }
+  variable_ = def->variableName;
+  std::string fontName;
+  text::FontResolver resolver = [](std::string_view, bool, bool, bool) -> std::shared_ptr<const text::Font> {
+    return nullptr;
+  };
+  if (context.fonts) {
+    if (def->fontId) {
+      if (auto font = context.fonts->Embedded(library, *def->fontId)) fontName = font->Name();
+    }
+    resolver = context.fonts->ResolverFor(library);
+  }
+  model_ = std::make_unique<text::EditTextModel>(*def, fontName, context.swfVersion, std::move(resolver));
+}
+
+Bounds EditText::LocalBounds() const {
+  const swf::Rect& r = model_->Bounds();
+  if (r.xMax < r.xMin || r.yMax < r.yMin) return {};
+  return Bounds{static_cast<double>(r.xMin), static_cast<double>(r.yMin), static_cast<double>(r.xMax),
+                static_cast<double>(r.yMax), false};
+}
+
+}  // namespace engine

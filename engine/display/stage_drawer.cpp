@@ -1,0 +1,208 @@
+#include "engine/display/stage_drawer.h"
+
+#include <cstdio>
+
+#include "engine/bitmaps/bitmap_tags.h"
+#include "engine/display/button.h"
+#include "engine/display/edit_text.h"
+#include "engine/display/movie_clip.h"
+#include "engine/text/static_text.h"
+#include "engine/text/text_draw.h"
+#include "swf/records/shape_reader.h"
+#include "swf/records/text_reader.h"
+
+namespace engine {
+StageDrawer::StageDrawer(render::Renderer& renderer, MovieFonts& fonts)
+    : renderer_(renderer), fonts_(fonts), glyphs_(renderer) {}
+
+StageDrawer::~StageDrawer() { glyphs_.Forget(); }
+
+void StageDrawer::ReleaseAll() {
+  for (auto& [key, entry] : movies_) Release(entry);
+  movies_.clear();
+  glyphs_.ReleaseAll();
+}
+
+void StageDrawer::Release(PerMovie& entry) {
+  for (const auto& [id, h] : entry.shapes)
+    if (h) renderer_.Release(h);
+  for (const auto& [id, h] : entry.bitmaps)
+    if (h) renderer_.Release(h);
+  entry.shapes.clear();
+  entry.bitmaps.clear();
+  entry.texts.clear();
+}
+
+StageDrawer::PerMovie& StageDrawer::Entry(const std::shared_ptr<Library>& library) {
+  PerMovie& entry = movies_[library.get()];
+  // A movie that went away may have left its address to this one.
+  if (entry.library.lock() != library) {
+    Release(entry);
+    entry.library = library;
+  }
+  return entry;
+}
+
+void StageDrawer::DropGoneMovies() {
+  for (auto it = movies_.begin(); it != movies_.end();) {
+    if (it->second.library.expired()) {
+      Release(it->second);
+      it = movies_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+render::ShapeHandle StageDrawer::ShapeFor(const std::shared_ptr<Library>& library, const Character& c) {
+  PerMovie& entry = Entry(library);
+  if (const auto it = entry.shapes.find(c.id); it != entry.shapes.end()) return it->second;
+  const render::BitmapResolver bitmaps = [this, &library](std::uint16_t id) { return BitmapFor(library, id); };
+  std::string error;
+  render::ShapeHandle h;
+  if (c.kind == CharacterKind::MorphShape) {
+    if (auto morph = swf::ReadDefineMorphShape(c.code, c.contents, &error)) {
+      h = renderer_.RegisterMorphShape(*morph, bitmaps);
+    }
+  } else if (auto shape = swf::ReadDefineShape(c.code, c.contents, &error)) {
+    h = renderer_.RegisterShape(*shape, bitmaps);
+  }
+  if (!h) std::fprintf(stderr, "tavlo: shape %u not drawn: %s\n", c.id, error.c_str());
+  entry.shapes[c.id] = h;
+  return h;
+}
+
+render::BitmapHandle StageDrawer::BitmapFor(const std::shared_ptr<Library>& library, std::uint16_t id) {
+  PerMovie& entry = Entry(library);
+  if (const auto it = entry.bitmaps.find(id); it != entry.bitmaps.end()) return it->second;
+  render::BitmapHandle h;
+  const Character* c = library->Find(id);
+  if (c && c->kind == CharacterKind::Bitmap) {
+    std::string error;
+    auto decoded = bitmaps::DecodeBitmapTag(c->code, c->contents, library->JpegTables(), &error);
+    if (!error.empty()) std::fprintf(stderr, "tavlo: bitmap %u: %s\n", id, error.c_str());
+    if (decoded) h = renderer_.RegisterBitmap(std::move(decoded->bitmap));
+  }
+  entry.bitmaps[id] = h;
+  return h;
+}
+
+const StageDrawer::StaticTextEntry* StageDrawer::TextFor(const std::shared_ptr<Library>& library, const Character& c) {
+  PerMovie& entry = Entry(library);
+  if (const auto it = entry.texts.find(c.id); it != entry.texts.end()) return it->second.get();
+  std::string error;
+  auto def = swf::ReadDefineText(c.code, c.contents, &error);
+  std::unique_ptr<StaticTextEntry> text;
+  if (def) {
+    text = std::make_unique<StaticTextEntry>();
+    text->glyphs = text::LayOutStaticText(*def, [&](std::uint16_t font) { return fonts_.Embedded(library, font); });
+    text->text = std::move(*def);
+  } else {
+    std::fprintf(stderr, "tavlo: text %u not drawn: %s\n", c.id, error.c_str());
+  }
+  auto& slot = entry.texts[c.id];
+  slot = std::move(text);
+  return slot.get();
+}
+
+void StageDrawer::Draw(const Stage& stage, const RenderView& view) {
+  DropGoneMovies();
+  render::FrameParams frame;
+  frame.background = view.background;
+  frame.quality = view.quality;
+  frame.stageToDevice = stage.ViewMatrix(view.width, view.height);
+  smoothBitmaps_ = view.quality != render::Quality::Low;
+  renderer_.BeginFrame(frame);
+  if (MovieClip* root = stage.Root(); root && root->Visible()) {
+    const std::shared_ptr<Library>& library = root->SharedLibrary();
+    DrawObject(*root, Walk{&library, swf::Matrix{}, swf::ColorTransform{}, false});
+  }
+  renderer_.EndFrame();
+}
+
+void StageDrawer::DrawChildren(const Container& container, const Walk& walk) {
+  std::vector<int> maskEnds;  // the last depth each open mask clips
+  for (const auto& [depth, child] : container.ChildList()) {
+    while (!maskEnds.empty() && depth > maskEnds.back()) {
+      renderer_.PopMask();
+      maskEnds.pop_back();
+    }
+    if (child->ClipDepth() != 0 && !walk.mask) {
+      // A mask draws nothing itself: its coverage clips the depths up to its clip depth.
+      renderer_.PushMask();
+      Walk asMask = walk;
+      asMask.mask = true;
+      DrawObject(*child, asMask);
+      renderer_.ActivateMask();
+      maskEnds.push_back(child->ClipDepth());
+      continue;
+    }
+    if (!child->Visible()) continue;
+    DrawObject(*child, walk);
+  }
+  for (std::size_t i = 0; i < maskEnds.size(); ++i) renderer_.PopMask();
+}
+
+void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
+  Walk walk = parent;
+  walk.matrix = parent.matrix * object.GetMatrix();
+  walk.cxform = parent.cxform * object.GetColorTransform();
+
+  std::vector<swf::Filter> filters;
+  if (!object.Filters().empty() && !walk.mask) {
+    swf::Reader r(object.Filters());
+    if (auto read = swf::ReadFilterList(r)) filters = std::move(*read);
+  }
+  const swf::BlendMode blend = walk.mask ? swf::BlendMode::Normal : swf::BlendModeFromByte(object.BlendMode());
+  const bool group = blend != swf::BlendMode::Normal || !filters.empty();
+  if (group) renderer_.BeginGroup(render::GroupParams{blend, filters});
+
+  if (MovieClip* clip = object.AsMovieClip()) {
+    const std::shared_ptr<Library>& library = clip->SharedLibrary();
+    walk.library = &library;
+    DrawChildren(*clip, walk);
+  } else if (Button* button = object.AsButton()) {
+    const std::shared_ptr<Library>& library = button->SharedLibrary();
+    walk.library = &library;
+    DrawChildren(*button, walk);
+  } else if (Container* container = object.AsContainer()) {
+    DrawChildren(*container, walk);
+  } else {
+    DrawLeaf(object, walk);
+  }
+  if (group) renderer_.EndGroup();
+}
+
+void StageDrawer::DrawLeaf(DisplayObject& object, const Walk& walk) {
+  const Character* c = object.GetCharacter();
+  if (!c || !walk.library || !*walk.library) return;
+  const std::shared_ptr<Library>& library = *walk.library;
+  render::DrawParams draw;
+  draw.matrix = walk.matrix;
+  draw.cxform = walk.cxform;
+  draw.ratio = object.Ratio();
+  switch (object.GetType()) {
+    case DisplayObject::Type::Shape:
+    case DisplayObject::Type::MorphShape:
+      if (const auto h = ShapeFor(library, *c)) renderer_.DrawShape(h, draw);
+      break;
+    case DisplayObject::Type::Bitmap:
+      draw.smoothing = smoothBitmaps_;
+      if (const auto h = BitmapFor(library, c->id)) renderer_.DrawBitmap(h, draw);
+      break;
+    case DisplayObject::Type::Text:
+      if (const StaticTextEntry* text = TextFor(library, *c)) {
+        text::DrawStaticText(glyphs_, text->text, text->glyphs, draw);
+      }
+      break;
+    case DisplayObject::Type::EditText:
+      static_cast<const EditText&>(object).Model().Draw(glyphs_, draw);
+      break;
+    case DisplayObject::Type::Video:
+    case DisplayObject::Type::Button:
+    case DisplayObject::Type::MovieClip:
+      break;
+  }
+}
+
+}  // namespace engine
