@@ -1,5 +1,7 @@
 #include "engine/movie_control.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,7 +45,8 @@ void Download(std::stop_token stop, const std::string& url, const std::shared_pt
 
 }  // namespace
 
-MovieControl::MovieControl(ControlSite& site) : site_(site) {}
+MovieControl::MovieControl(ControlSite& site, render::RendererFactory renderers)
+    : site_(site), renderers_(std::move(renderers)) {}
 
 MovieControl::~MovieControl() {
   // Ask every download to stop first, so they wind down together while joining.
@@ -59,7 +62,11 @@ void MovieControl::RetireWorker() {
 }
 
 void MovieControl::DropMovie() {
-  if (player_) site_.SetFrameInterval(0);
+  if (player_) {
+    site_.SetFrameInterval(0);
+    player_->ReleaseRenderer();
+    InvalidateWindow();
+  }
   player_.reset();
   movie_.reset();
 }
@@ -112,6 +119,7 @@ void MovieControl::Poll() {
     player_->SetHeader(*progress.header);
     player_->GetStage().SetScaleMode(scaleMode_);
     player_->GetStage().Transform() = root_;
+    player_->GetContext().quality = QualityName();
     if (stopped_) player_->Stop();
   }
   if (!player_) return;
@@ -120,7 +128,10 @@ void MovieControl::Poll() {
     movie_ = std::make_shared<const LoadResult>(std::move(*progress.movie));
     player_->SetMovie(movie_);
   }
-  if (!player_->Started() && player_->Start(site_.NowMs())) RestartFrames();
+  if (!player_->Started() && player_->Start(site_.NowMs())) {
+    RestartFrames();
+    InvalidateWindow();
+  }
 }
 
 void MovieControl::RestartFrames() {
@@ -132,7 +143,94 @@ void MovieControl::RestartFrames() {
 void MovieControl::Tick(std::uint64_t nowMs) {
   Poll();
   if (!player_) return;
+  const std::uint64_t frames = player_->GetContext().frameSerial;
   player_->Tick(nowMs);
+  if (player_->GetContext().frameSerial != frames) InvalidateWindow();
+}
+
+void MovieControl::InvalidateWindow() {
+  if (viewW_ > 0 && viewH_ > 0) site_.Invalidate(Rect{0, 0, viewW_, viewH_});
+}
+
+std::string MovieControl::QualityName() const {
+  std::string q = ToUtf8(quality_);
+  for (char& c : q) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // AutoLow and AutoHigh start at their named quality.
+  if (q == "AUTOLOW") return "LOW";
+  if (q == "AUTOHIGH") return "HIGH";
+  if (q != "LOW" && q != "MEDIUM" && q != "HIGH" && q != "BEST") return "HIGH";
+  return q;
+}
+
+void MovieControl::Resize(int width, int height) {
+  viewW_ = std::max(0, width);
+  viewH_ = std::max(0, height);
+  InvalidateWindow();
+}
+
+void MovieControl::Paint(const PixelSurface& target, const Rect& clip) {
+  if (!target.data || target.width <= 0 || target.height <= 0) return;
+  if (!renderer_ && renderers_) renderer_ = renderers_();
+  if (!renderer_) return;
+  if (viewW_ == 0 || viewH_ == 0) {
+    viewW_ = target.width;
+    viewH_ = target.height;
+  }
+  renderer_->SetTarget(target);
+  const render::DeviceRect area{clip.left, clip.top, clip.Width(), clip.Height()};
+  if (player_ && player_->Started()) {
+    player_->Render(*renderer_, viewW_, viewH_, area);
+    return;
+  }
+  // Nothing to show yet: the window is blank.
+  render::FrameParams frame;
+  frame.clip = area;
+  renderer_->BeginFrame(frame);
+  renderer_->EndFrame();
+}
+
+void MovieControl::Pointer(const PointerInput& input) {
+  if (!player_ || !player_->Started()) return;
+  const auto toStage = player_->GetStage().ViewMatrix(viewW_, viewH_).Inverse();
+  if (!toStage) return;
+  InputEvent event;
+  // Leaving the window takes the pointer off every button.
+  const swf::Point at = input.kind == PointerInput::Kind::Leave
+                            ? swf::Point{-1e6, -1e6}
+                            : toStage->Apply({static_cast<double>(input.x), static_cast<double>(input.y)});
+  event.x = at.x / 20;
+  event.y = at.y / 20;
+  switch (input.kind) {
+    case PointerInput::Kind::Down:
+      event.kind = InputEvent::Kind::MouseDown;
+      break;
+    case PointerInput::Kind::Up:
+      event.kind = InputEvent::Kind::MouseUp;
+      break;
+    case PointerInput::Kind::Move:
+    case PointerInput::Kind::Leave:
+      event.kind = InputEvent::Kind::MouseMove;
+      break;
+  }
+  player_->Input(event);
+  InvalidateWindow();
+}
+
+void MovieControl::Key(const KeyInput& input) {
+  if (!player_ || !player_->Started()) return;
+  // Virtual key codes are the codes scripts read (Key.getCode()).
+  InputEvent event;
+  event.kind = input.down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+  event.keyCode = static_cast<int>(input.virtualKey);
+  event.ascii = input.character < 128 ? static_cast<int>(input.character) : 0;
+  player_->Input(event);
+  if (input.down && input.character >= 32 && input.character != 127) {
+    InputEvent typed;
+    typed.kind = InputEvent::Kind::TextInput;
+    typed.character = input.character;
+    player_->Input(typed);
+  }
+  InvalidateWindow();
 }
 
 void MovieControl::SetRootProperty(std::int32_t index, double value) {
@@ -230,6 +328,8 @@ Variant MovieControl::Put(std::int32_t dispatchId, const Variant& value) {
       break;
     case dispid::Quality2:
       quality_ = VariantToText(value);
+      if (player_) player_->GetContext().quality = QualityName();
+      InvalidateWindow();
       break;
     default:
       break;
@@ -274,8 +374,10 @@ Variant MovieControl::Call(std::int32_t dispatchId, std::span<const Variant> arg
   return {};
 }
 
-ControlFactory MovieControlFactory() {
-  return [](ControlSite& site) -> std::unique_ptr<DispatchControl> { return std::make_unique<MovieControl>(site); };
+ControlFactory MovieControlFactory(render::RendererFactory renderers) {
+  return [renderers](ControlSite& site) -> std::unique_ptr<DispatchControl> {
+    return std::make_unique<MovieControl>(site, renderers);
+  };
 }
 
 }  // namespace engine

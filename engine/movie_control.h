@@ -14,6 +14,7 @@
 #include "engine/display/stage.h"
 #include "engine/loading/load_channel.h"
 #include "engine/player.h"
+#include "engine/render/renderer.h"
 #include "platform/control/dispatch.h"
 #include "swf/movie_types.h"
 
@@ -29,13 +30,19 @@ namespace engine {
 
 class MovieControl : public DispatchControl {
  public:
-  explicit MovieControl(ControlSite& site);
+  // `renderers` makes what the control draws its window with; without one it draws nothing.
+  explicit MovieControl(ControlSite& site, render::RendererFactory renderers = {});
   ~MovieControl() override;
   MovieControl(const MovieControl&) = delete;
   MovieControl& operator=(const MovieControl&) = delete;
 
   Variant Invoke(std::int32_t dispatchId, InvokeKind kind, std::span<const Variant> args) override;
   void Tick(std::uint64_t nowMs) override;
+  // The stage laid on the window by the scale mode, the background around it.
+  void Paint(const PixelSurface& target, const Rect& clip) override;
+  void Pointer(const PointerInput& input) override;
+  void Key(const KeyInput& input) override;
+  void Resize(int width, int height) override;
 
   const RootTransform& Root() const { return root_; }
   ScaleMode CurrentScaleMode() const { return scaleMode_; }
@@ -58,11 +65,16 @@ class MovieControl : public DispatchControl {
   // The host moved the playhead or started play: frames count from now again.
   void RestartFrames();
   void SetRootProperty(std::int32_t index, double value);
+  void InvalidateWindow();
+  std::string QualityName() const;
   Variant Get(std::int32_t dispatchId);
   Variant Put(std::int32_t dispatchId, const Variant& value);
   Variant Call(std::int32_t dispatchId, std::span<const Variant> args);
 
   ControlSite& site_;
+  render::RendererFactory renderers_;
+  std::unique_ptr<render::TargetRenderer> renderer_;
+  int viewW_ = 0, viewH_ = 0;  // the window's client size, px
   WString url_;
   std::shared_ptr<LoadChannel> channel_;  // the current load; older ones are ignored
   std::optional<Worker> worker_;
@@ -78,7 +90,7 @@ class MovieControl : public DispatchControl {
   RootTransform root_;
 };
 
-// Makes a MovieControl for a site.
-ControlFactory MovieControlFactory();
+// Makes a MovieControl for a site, drawing with what `renderers` makes.
+ControlFactory MovieControlFactory(render::RendererFactory renderers = {});
 
 }  // namespace engine

@@ -131,12 +131,13 @@ render::Quality Player::RenderQuality() const {
   return render::Quality::High;
 }
 
-void Player::Render(render::Renderer& renderer, double viewW, double viewH) {
+void Player::Render(render::Renderer& renderer, double viewW, double viewH, std::optional<render::DeviceRect> clip) {
   if (!drawer_ || &drawer_->Renderer() != &renderer) drawer_ = std::make_unique<StageDrawer>(renderer, fonts_);
   RenderView view;
   view.width = viewW;
   view.height = viewH;
   view.quality = RenderQuality();
+  view.clip = clip;
   const std::uint32_t rgb = BackgroundRgb();
   view.background = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                      static_cast<std::uint8_t>(rgb), 255};

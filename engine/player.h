@@ -78,7 +78,9 @@ class Player {
   // Characters are registered with the renderer once and kept until
   // another renderer is given or ReleaseRenderer is called; a renderer that
   // goes away first only leaves handles that are never used again.
-  void Render(render::Renderer& renderer, double viewW, double viewH);
+  // Only `clip` (view px) is drawn when given; the rest of the target is kept.
+  void Render(render::Renderer& renderer, double viewW, double viewH,
+              std::optional<render::DeviceRect> clip = std::nullopt);
   // Gives back what the player registered with its renderer (still alive).
   void ReleaseRenderer();
   render::Quality RenderQuality() const;

@@ -217,6 +217,10 @@ void CairoRenderer::Bind(cairo_surface_t* surface) {
   cr_ = cairo_create(surface_);
 }
 
+RendererFactory CairoRendererFactory() {
+  return []() -> std::unique_ptr<TargetRenderer> { return std::make_unique<CairoRenderer>(1, 1); };
+}
+
 void CairoRenderer::SetTarget(const PixelSurface& t) {
   Bind(cairo_image_surface_create_for_data(t.data, CAIRO_FORMAT_ARGB32, t.width, t.height, t.stride));
 }
@@ -307,6 +311,10 @@ void CairoRenderer::BeginFrame(const FrameParams& frame) {
   inFrame_ = true;
   cairo_identity_matrix(cr_);
   cairo_reset_clip(cr_);
+  if (frame.clip) {
+    cairo_rectangle(cr_, frame.clip->x, frame.clip->y, frame.clip->width, frame.clip->height);
+    cairo_clip(cr_);
+  }
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   SetColor(cr_, frame.background);
   cairo_paint(cr_);

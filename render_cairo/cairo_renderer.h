@@ -17,7 +17,7 @@
 
 namespace render {
 
-class CairoRenderer : public Renderer {
+class CairoRenderer : public TargetRenderer {
  public:
   // Its own transparent ARGB32 surface of width x height px.
   CairoRenderer(int width, int height);
@@ -27,7 +27,7 @@ class CairoRenderer : public Renderer {
   CairoRenderer(const CairoRenderer&) = delete;
   CairoRenderer& operator=(const CairoRenderer&) = delete;
 
-  void SetTarget(const PixelSurface& target);
+  void SetTarget(const PixelSurface& target) override;
   // The pixels drawn so far (flushed).
   PixelSurface Pixels();
   cairo_surface_t* surface() const { return surface_; }
@@ -77,6 +77,9 @@ class CairoRenderer : public Renderer {
   std::map<std::uint32_t, std::unique_ptr<BitmapEntry>> bitmaps_;
   std::unique_ptr<Stack> stack_;
 };
+
+// Cairo renderers for a control's window.
+RendererFactory CairoRendererFactory();
 
 // Writes `pixels` (premultiplied ARGB32) as an 8-bit RGBA PNG; false with `error` set on failure.
 bool WritePng(const PixelSurface& pixels, const std::string& path, std::string* error = nullptr);

@@ -16,6 +16,7 @@
 #include "player/res/resource_ids.h"
 #include "player/shell/main_frame.h"
 #include "player/shell/player_app.h"
+#include "render_cairo/cairo_renderer.h"
 
 namespace {
 std::string Status(Device& device, const LoadReporter& reporter) {
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
   device.SetModulePath(options.module);
   device.InstallModule();
   LoadReporter reporter(u"file://" + options.module + u".swf");
-  if (options.withControl) device.RegisterControl(kFlashClassId, reporter.Wrap(engine::MovieControlFactory()));
+  if (options.withControl)
+    device.RegisterControl(kFlashClassId, reporter.Wrap(engine::MovieControlFactory(render::CairoRendererFactory())));
   InstallStopSignals();
   LiveInput input(
       options.runMs,

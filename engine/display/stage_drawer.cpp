@@ -110,6 +110,7 @@ void StageDrawer::Draw(const Stage& stage, const RenderView& view) {
   render::FrameParams frame;
   frame.background = view.background;
   frame.quality = view.quality;
+  frame.clip = view.clip;
   frame.stageToDevice = stage.ViewMatrix(view.width, view.height);
   smoothBitmaps_ = view.quality != render::Quality::Low;
   renderer_.BeginFrame(frame);

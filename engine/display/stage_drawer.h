@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/display/display_object.h"
@@ -25,6 +26,7 @@ struct RenderView {
   double width = 0, height = 0;  // px: the stage is laid on this view by its scale mode
   render::Quality quality = render::Quality::High;
   swf::Rgba background{255, 255, 255, 255};
+  std::optional<render::DeviceRect> clip;  // px of the view to draw; none: all
 };
 
 class StageDrawer {

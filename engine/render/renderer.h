@@ -17,10 +17,12 @@
 // closed before EndFrame; a renderer closes whatever is left open at EndFrame.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "engine/render/bitmap.h"
+#include "platform/control/dispatch.h"
 #include "swf/records/filter.h"
 #include "swf/records/geometry.h"
 #include "swf/records/shape.h"
@@ -47,10 +49,16 @@ enum class Quality { Low, Medium, High, Best };
 // bitmap resolves to nothing is not drawn.
 using BitmapResolver = std::function<BitmapHandle(std::uint16_t characterId)>;
 
+struct DeviceRect {
+  int x = 0, y = 0, width = 0, height = 0;  // device px
+};
+
 struct FrameParams {
   swf::Rgba background{255, 255, 255, 255};
   swf::Matrix stageToDevice = swf::Matrix::Scale(1 / 20.0, 1 / 20.0);
   Quality quality = Quality::High;
+  // Only these pixels are drawn (the background too); the rest are kept. None: all.
+  std::optional<DeviceRect> clip;
 };
 
 struct DrawParams {
@@ -105,5 +113,16 @@ class Renderer {
   virtual void ActivateMask() = 0;
   virtual void PopMask() = 0;
 };
+
+// A renderer that draws into pixels its owner hands it (a window's surface),
+// which may move or change size between frames; registrations stay.
+class TargetRenderer : public Renderer {
+ public:
+  // The pixels must stay valid until the next SetTarget or the renderer's end.
+  virtual void SetTarget(const PixelSurface& target) = 0;
+};
+
+// Makes the renderer a control draws its window with (the engine itself includes no drawing library).
+using RendererFactory = std::function<std::unique_ptr<TargetRenderer>()>;
 
 }  // namespace render
