@@ -6,7 +6,11 @@ namespace avm1 {
 
 bool Vm::StartLoad(Object* target, TextLoad load) {
   load.id = nextLoadId_++;
-  if (!target || !host_.LoadText(load)) return false;
+  if (!target) return false;
+  // Until the answer: not loaded, nothing counted (getBytesTotal stays undefined).
+  Set(target, Intern("loaded"), Value(false));
+  target->Define(Intern("_bytesLoaded"), Value(0), flag::DontEnum);
+  if (!host_.LoadText(load)) return false;
   loads_.emplace_back(load.id, target);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/avm1/vm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/avm1/globals/globals.h"
@@ -37,6 +38,7 @@ void Vm::InstallGlobals() {
   InstallFunctions(*this);
   InstallXmlNode(*this);
   InstallXml(*this);
+  InstallLoadVars(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {
@@ -227,8 +229,21 @@ bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
     if (Property* p = cur->FindOwn(atom, cs); p && VisibleIn(p->flags, version_)) {
       if (holder) *holder = cur;
       if (p->getter) {
+        // A getter reading its own property while it runs sees the plain value.
+        std::pair<Object*, Str*> key{o, p->name};
+        if (std::find(gettersRunning_.begin(), gettersRunning_.end(), key) != gettersRunning_.end()) {
+          *out = p->value;
+          return true;
+        }
         Object* getter = p->getter;
-        *out = Call(Value(getter), Value(o), {});
+        gettersRunning_.push_back(key);
+        try {
+          *out = Call(Value(getter), Value(o), {});
+        } catch (...) {
+          std::erase(gettersRunning_, key);
+          throw;
+        }
+        std::erase(gettersRunning_, key);
         return true;
       }
       *out = p->value;

@@ -137,6 +137,9 @@ class Vm {
   void RegisterClass(const std::string& name, Object* ctor);
   Object* RegisteredClass(const std::string& name) const;
   int nextIntervalId_ = 1;
+  // (object, property) of the getters running now: a getter reading its own
+  // property gets the plain value instead of recursing.
+  std::vector<std::pair<Object*, Str*>> gettersRunning_;
   // Loads under way: id -> the object that gets the answer.
   std::vector<std::pair<std::uint32_t, Object*>> loads_;
   std::uint32_t nextLoadId_ = 1;

@@ -17,4 +17,5 @@ void InstallTimers(Vm& vm);     // setInterval, clearInterval, setTimeout, clear
 void InstallFunctions(Vm& vm);  // trace, escape, unescape, parseInt, parseFloat, isNaN, isFinite, getTimer, ASnative
 void InstallXmlNode(Vm& vm);
 void InstallXml(Vm& vm);  // after XMLNode
+void InstallLoadVars(Vm& vm);
 }  // namespace avm1

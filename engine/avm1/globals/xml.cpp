@@ -50,20 +50,12 @@ Value CreateTextNode(Vm& vm, Value, Args args) {
 Value BytesLoaded(Vm& vm, Value self, Args) { return vm.GetMember(self, vm.Intern("_bytesLoaded")); }
 Value BytesTotal(Vm& vm, Value self, Args) { return vm.GetMember(self, vm.Intern("_bytesTotal")); }
 
-// Starts a load whose answer goes to `target`: loaded becomes false and the
-// byte count 0 until it arrives.
-bool Load(Vm& vm, Object* target, TextLoad load) {
-  vm.Set(target, vm.Intern("loaded"), Value(false));
-  target->Define(vm.Intern("_bytesLoaded"), Value(0), flag::DontEnum);
-  return vm.StartLoad(target, std::move(load));
-}
-
 Value LoadM(Vm& vm, Value self, Args args) {
   Object* o = self.AsObject();
   if (!o || args.size() == 0) return Value(false);
   TextLoad load;
   load.url = vm.ToString(args[0]);
-  return Value(Load(vm, o, std::move(load)));
+  return Value(vm.StartLoad(o, std::move(load)));
 }
 
 Value SendAndLoad(Vm& vm, Value self, Args args) {
@@ -74,7 +66,7 @@ Value SendAndLoad(Vm& vm, Value self, Args args) {
   load.url = vm.ToString(args[0]);
   load.post = true;
   load.body = XmlNodeText(vm, doc);
-  return Value(Load(vm, target, std::move(load)));
+  return Value(vm.StartLoad(target, std::move(load)));
 }
 
 Value Send(Vm& vm, Value self, Args args) {
