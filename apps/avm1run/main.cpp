@@ -69,6 +69,21 @@ class RunHost : public avm1::Host {
     answers.clear();
     for (auto& a : due) vm.FinishLoad(a.id, a.text ? &*a.text : nullptr);
   }
+  // A local movie run by a stand-alone player: local security is enforced.
+  std::string SandboxType() override {
+    switch (engine::loading::SandboxOf(security)) {
+      case engine::loading::Sandbox::Remote:
+        return "remote";
+      case engine::loading::Sandbox::LocalWithFile:
+        return "localWithFile";
+      case engine::loading::Sandbox::LocalWithNetwork:
+        return "localWithNetwork";
+      case engine::loading::Sandbox::LocalTrusted:
+        break;
+    }
+    return "localTrusted";
+  }
+  engine::loading::MovieSecurity security;
   struct Answer {
     std::uint32_t id;
     std::optional<std::string> text;
@@ -139,6 +154,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   int version = movie.header.version;
+  host.security.url = host.movieUrl;
+  host.security.swfVersion = version;
+  host.security.enforceLocalSecurity = true;
+  {
+    // FileAttributes, when present, is the first tag after the header's rectangle, rate and count.
+    auto b = movie.Body();
+    std::size_t pos = b.empty() ? 0 : (5 + 4 * (b[0] >> 3) + 7) / 8 + 4;
+    if (pos + 3 <= b.size()) {
+      unsigned code = static_cast<unsigned>(b[pos] | (b[pos + 1] << 8)) >> 6;
+      unsigned length = b[pos] & 63u;
+      if (code == swf::tag::FileAttributes && length >= 1) host.security.useNetwork = (b[pos + 2] & 1) != 0;
+    }
+  }
   double frameMs = movie.header.FrameRate() > 0 ? 1000.0 / movie.header.FrameRate() : 1000.0 / 12;
   // Each frame's action lists, decoded once.
   std::vector<std::vector<avm1::CodePtr>> scripts(movie.frames.size());

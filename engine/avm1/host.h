@@ -31,8 +31,38 @@ class Host {
   // Starts loading `load.url` as text; the host answers later, from its frame
   // loop, with Vm::FinishLoad(load.id, ...). False: refused at once.
   virtual bool LoadText(const TextLoad& /*load*/) { return false; }
+  // System.security.sandboxType: "remote", "localWithFile", "localWithNetwork" or "localTrusted".
+  virtual std::string SandboxType() { return "localTrusted"; }
+  // System.setClipboard.
+  virtual void SetClipboard(std::string_view /*text*/) {}
+  // Key: state of the keyboard as the movie sees it (key codes as Key.getCode gives them).
+  virtual bool KeyIsDown(int /*code*/) { return false; }
+  virtual bool KeyIsToggled(int /*code*/) { return false; }
+  virtual int LastKeyCode() { return 0; }
+  virtual int LastKeyAscii() { return 0; }
+  // Mouse.show/hide; the previous visibility is returned.
+  virtual bool ShowMouse(bool /*show*/) { return true; }
+  // Stage: size in pixels (the movie's size under noScale, else the window's).
+  virtual double StageWidth() { return 0; }
+  virtual double StageHeight() { return 0; }
+  virtual std::string StageScaleMode() { return scaleMode_; }
+  virtual void SetStageScaleMode(std::string_view mode) { scaleMode_ = mode; }
+  // "T", "B", "L", "R", "TL", "TR", "BL", "BR" or "" (centred).
+  virtual std::string StageAlign() { return align_; }
+  virtual void SetStageAlign(std::string_view align) { align_ = align; }
+  virtual bool StageShowMenu() { return showMenu_; }
+  virtual void SetStageShowMenu(bool show) { showMenu_ = show; }
+  virtual std::string StageDisplayState() { return displayState_; }
+  virtual void SetStageDisplayState(std::string_view state) { displayState_ = state; }
   // Marks the script objects the host keeps (clips, listeners).
   virtual void MarkRoots(Tracer&) {}
+
+ private:
+  // What the Stage setters keep when the host has no stage of its own.
+  std::string scaleMode_ = "showAll";
+  std::string align_;
+  bool showMenu_ = true;
+  std::string displayState_ = "normal";
 };
 
 }  // namespace avm1

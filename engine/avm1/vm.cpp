@@ -39,6 +39,8 @@ void Vm::InstallGlobals() {
   InstallXmlNode(*this);
   InstallXml(*this);
   InstallLoadVars(*this);
+  InstallSystem(*this);
+  InstallInputObjects(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {

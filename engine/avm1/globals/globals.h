@@ -18,4 +18,6 @@ void InstallFunctions(Vm& vm);  // trace, escape, unescape, parseInt, parseFloat
 void InstallXmlNode(Vm& vm);
 void InstallXml(Vm& vm);  // after XMLNode
 void InstallLoadVars(Vm& vm);
+void InstallSystem(Vm& vm);
+void InstallInputObjects(Vm& vm);  // Key, Mouse, Stage
 }  // namespace avm1
