@@ -41,6 +41,10 @@ void Vm::InstallGlobals() {
   InstallLoadVars(*this);
   InstallSystem(*this);
   InstallInputObjects(*this);
+  InstallPoint(*this);
+  InstallRectangle(*this);
+  InstallMatrix(*this);
+  InstallColorTransform(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {

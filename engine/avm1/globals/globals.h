@@ -20,4 +20,8 @@ void InstallXml(Vm& vm);  // after XMLNode
 void InstallLoadVars(Vm& vm);
 void InstallSystem(Vm& vm);
 void InstallInputObjects(Vm& vm);  // Key, Mouse, Stage
+void InstallPoint(Vm& vm);         // flash.geom
+void InstallRectangle(Vm& vm);
+void InstallMatrix(Vm& vm);
+void InstallColorTransform(Vm& vm);
 }  // namespace avm1
