@@ -21,6 +21,10 @@ class TimelineSoundSink {
  public:
   virtual ~TimelineSoundSink() = default;
   virtual void OnSoundTag(MovieClip& clip, std::uint16_t code, std::span<const std::uint8_t> contents) = 0;
+  // The clip left the display list: its stream sound ends (event sounds play on).
+  virtual void OnClipRemoved(MovieClip& /*clip*/) {}
+  // stopAllSounds: every event sound and stream.
+  virtual void StopAllSounds() {}
 };
 
 struct Context {

@@ -140,6 +140,14 @@ void MovieControl::RestartFrames() {
   site_.SetFrameInterval(static_cast<std::uint32_t>(std::max(1.0, std::round(player_->FrameIntervalMs()))));
 }
 
+void MovieControl::MixAudio(std::span<std::int16_t> interleaved) {
+  if (player_) {
+    player_->MixAudio(interleaved);
+  } else {
+    std::fill(interleaved.begin(), interleaved.end(), std::int16_t{0});
+  }
+}
+
 void MovieControl::Tick(std::uint64_t nowMs) {
   Poll();
   if (!player_) return;

@@ -43,6 +43,8 @@ class MovieControl : public DispatchControl {
   void Pointer(const PointerInput& input) override;
   void Key(const KeyInput& input) override;
   void Resize(int width, int height) override;
+  // The movie's sound (silence before one plays), on the thread that ticks the control.
+  void MixAudio(std::span<std::int16_t> interleaved) override;
 
   const RootTransform& Root() const { return root_; }
   ScaleMode CurrentScaleMode() const { return scaleMode_; }

@@ -8,6 +8,8 @@ namespace {
 
 // Frames run in one tick to catch up with a late timer.
 constexpr int kMaxCatchUpFrames = 3;
+// Frames run in one tick to catch up with the main timeline's stream sound.
+constexpr int kMaxStreamCatchUpFrames = 60;
 // Action blocks run between two frames before the rest are dropped.
 constexpr int kMaxActionsPerRun = 100000;
 constexpr std::uint16_t kDefaultRate88 = 12 << 8;
@@ -17,6 +19,7 @@ constexpr std::uint16_t kDefaultRate88 = 12 << 8;
 Player::Player(std::function<void(std::string_view)> log) {
   context_.log = std::move(log);
   context_.fonts = &fonts_;
+  context_.sound = &sound_;
 }
 
 Player::~Player() {
@@ -86,6 +89,14 @@ void Player::Tick(std::uint64_t nowMs) {
     nextDueMs_ += interval;
   }
   if (now > nextDueMs_) nextDueMs_ = now + interval;
+  // Frames skipped to catch up with the stream: they run, their pictures are never shown.
+  for (int n = 0; n < kMaxStreamCatchUpFrames; ++n) {
+    const MovieClip* root = stage_.Root();
+    if (!root || !root->Playing() || context_.sound != &sound_) break;
+    const auto sounding = sound_.StreamFrame(*root);
+    if (!sounding || *sounding <= root->CurrentFrame()) break;
+    RunFrame();
+  }
 }
 
 void Player::RunFrame() {

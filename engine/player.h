@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/library/library.h"
 #include "engine/loading/load_channel.h"
 #include "engine/render/renderer.h"
+#include "engine/timeline_sound.h"
 #include "swf/movie_types.h"
 
 namespace engine {
@@ -34,7 +36,12 @@ class Player {
   // Where queued action blocks run; null puts back the timeline actions.
   void SetActionRunner(ActionRunner* runner) { runner_ = runner ? runner : &timelineActions_; }
   Context& GetContext() { return context_; }
-  void SetSoundSink(TimelineSoundSink* sink) { context_.sound = sink; }
+  // Where the timelines' sound tags go; null puts back the player's own mixer.
+  void SetSoundSink(TimelineSoundSink* sink) { context_.sound = sink ? sink : &sound_; }
+  TimelineSound& Sound() { return sound_; }
+  // Writes the movie's sound for the next interleaved.size() / 2 stereo frames
+  // (44.1 kHz, signed 16-bit, left then right); silence before a movie plays.
+  void MixAudio(std::span<std::int16_t> interleaved) { sound_.GetMixer().Mix(interleaved); }
 
   // Loading: the header, frames as a download streams them, then the whole movie.
   void SetHeader(const MovieHeader& header);
@@ -49,7 +56,9 @@ class Player {
   // ms between frames at the movie's rate (a rate of 0 plays at 12).
   double FrameIntervalMs() const;
   // Runs the frames due by `nowMs`: one a tick normally, a few more to catch up
-  // after a late tick; a longer gap is dropped, not played through.
+  // after a late tick; a longer gap is dropped, not played through. A stream
+  // sound on the main timeline leads: frames whose sound has already played
+  // are run (not drawn) until the timeline is where its sound is.
   void Tick(std::uint64_t nowMs);
   // The next frame is due a whole interval after `nowMs`.
   void RestartClock(std::uint64_t nowMs);
@@ -98,6 +107,7 @@ class Player {
   std::shared_ptr<TimelineDef> rootTimeline_;
   std::shared_ptr<Library> library_;
   std::size_t framesAdded_ = 0;
+  TimelineSound sound_;  // before the context and stage: clips tell it when they go
   TimelineActionRunner timelineActions_;
   ActionRunner* runner_ = &timelineActions_;
   Context context_;

@@ -1,10 +1,12 @@
 #include "apps/swfrun/headless_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
 
 #include "apps/swfrun/picture.h"
+#include "engine/audio/wav_writer.h"
 #include "engine/loading/load_channel.h"
 #include "engine/loading/movie_loader.h"
 #include "engine/player.h"
@@ -54,6 +56,19 @@ int RunMovie(const Options& options, std::optional<InputScript> input, std::stri
   context.deviceFont = options.deviceFont;
   player.SetMovie(movie);
 
+  std::optional<engine::audio::WavWriter> wav;
+  if (!options.wav.empty()) {
+    wav.emplace(options.wav);
+    if (!wav->ok()) {
+      error = "cannot write " + options.wav;
+      return 2;
+    }
+  }
+  // Each frame's sound follows it: frame k covers samples [k - 1, k) x rate / fps.
+  const double samplesPerFrame = 44.1 * player.FrameIntervalMs();
+  std::uint64_t samplesWritten = 0;
+  std::vector<std::int16_t> buffer;
+
   std::set<int> keysDown;
   for (int frame = 1; frame <= options.frames; ++frame) {
     if (frame == 1) {
@@ -62,9 +77,20 @@ int RunMovie(const Options& options, std::optional<InputScript> input, std::stri
       player.RunFrame();
     }
     if (input) DeliverBatch(player, input->NextBatch(), keysDown);
+    if (wav) {
+      const auto due = static_cast<std::uint64_t>(std::llround(frame * samplesPerFrame));
+      buffer.resize((due - samplesWritten) * 2);
+      player.MixAudio(buffer);
+      wav->Write(buffer);
+      samplesWritten = due;
+    }
     if (context.quitRequested) break;
   }
   std::fflush(stdout);
+  if (wav && !wav->Close()) {
+    error = "cannot write " + options.wav;
+    return 2;
+  }
   if (!options.png.empty()) {
     const int width = options.width ? options.width : static_cast<int>(player.GetStage().Width() + 0.5);
     const int height = options.height ? options.height : static_cast<int>(player.GetStage().Height() + 0.5);

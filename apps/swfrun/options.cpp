@@ -28,6 +28,8 @@ const char* HelpText() {
          "  --frames N          run N frames, then exit 0 (default 1)\n"
          "  --now MS            the wall-clock time the movie sees, ms since 1970 UTC, fixed\n"
          "  --png FILE          after the last frame, write the stage as an RGBA PNG\n"
+         "  --wav FILE          write the run's whole sound as a 44.1 kHz stereo 16-bit WAV file\n"
+         "                      (1 / frame rate seconds of sound a frame)\n"
          "  --size WxH          the picture's size (default: the stage's); the stage is scaled to fit\n"
          "  --quality Q         low, medium, high (default) or best\n"
          "  --input FILE        inject mouse and keyboard events (a JSON array of events;\n"
@@ -40,17 +42,13 @@ const char* HelpText() {
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
-  enum { kFrames = 1, kNow, kPng, kSize, kQuality, kInput, kDeviceFont, kHelp };
+  enum { kFrames = 1, kNow, kPng, kWav, kSize, kQuality, kInput, kDeviceFont, kHelp };
   static const option kLong[] = {
-      {"frames", required_argument, nullptr, kFrames},
-      {"now", required_argument, nullptr, kNow},
-      {"png", required_argument, nullptr, kPng},
-      {"size", required_argument, nullptr, kSize},
-      {"quality", required_argument, nullptr, kQuality},
-      {"input", required_argument, nullptr, kInput},
-      {"device-font", required_argument, nullptr, kDeviceFont},
-      {"help", no_argument, nullptr, kHelp},
-      {nullptr, 0, nullptr, 0},
+      {"frames", required_argument, nullptr, kFrames}, {"now", required_argument, nullptr, kNow},
+      {"png", required_argument, nullptr, kPng},       {"wav", required_argument, nullptr, kWav},
+      {"size", required_argument, nullptr, kSize},     {"quality", required_argument, nullptr, kQuality},
+      {"input", required_argument, nullptr, kInput},   {"device-font", required_argument, nullptr, kDeviceFont},
+      {"help", no_argument, nullptr, kHelp},           {nullptr, 0, nullptr, 0},
   };
   Options o;
   opterr = 0;
@@ -81,6 +79,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       }
       case kPng:
         o.png = optarg;
+        break;
+      case kWav:
+        o.wav = optarg;
         break;
       case kSize: {
         const std::string s = optarg;

@@ -11,6 +11,7 @@ struct Options {
   int frames = 1;
   std::optional<std::int64_t> nowMs;  // the wall-clock time the movie sees, fixed
   std::string png;                    // where to write the last frame's picture
+  std::string wav;                    // where to write the whole run's sound
   std::string quality = "high";       // low, medium, high, best
   std::string input;                  // injected input (JSON events)
   std::string deviceFont;             // the one family for every device font

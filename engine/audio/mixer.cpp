@@ -64,7 +64,12 @@ std::optional<double> Mixer::PositionMs(ChannelId id) const {
 
 void Mixer::StreamHead(OwnerKey timeline, const swf::SoundStreamHead& head, std::string name) {
   std::lock_guard lock(mutex_);
-  streams_.erase(timeline);
+  const auto it = streams_.find(timeline);
+  if (it != streams_.end()) {
+    const swf::SoundStreamHead& had = it->second.head();
+    if (had.stream == head.stream && had.samplesPerBlock == head.samplesPerBlock) return;
+    streams_.erase(it);
+  }
   streams_.emplace(timeline, SoundStream(head, std::move(name)));
 }
 
@@ -78,6 +83,11 @@ void Mixer::StopStream(OwnerKey timeline) {
   std::lock_guard lock(mutex_);
   const auto it = streams_.find(timeline);
   if (it != streams_.end()) it->second.Stop();
+}
+
+void Mixer::DropStream(OwnerKey timeline) {
+  std::lock_guard lock(mutex_);
+  streams_.erase(timeline);
 }
 
 std::optional<int> Mixer::StreamFrame(OwnerKey timeline) const {

@@ -46,10 +46,13 @@ class Mixer {
   // The play head of a channel in ms from the sound's start; nullopt once it ended.
   std::optional<double> PositionMs(ChannelId id) const;
 
-  // Streams, one per timeline (keyed by its clip's owner key).
+  // Streams, one per timeline (keyed by its clip's owner key). A head like
+  // the one the timeline has (its first frame played again) keeps the stream.
   void StreamHead(OwnerKey timeline, const swf::SoundStreamHead& head, std::string name);
   void StreamBlock(OwnerKey timeline, int frame, std::span<const std::uint8_t> body);
   void StopStream(OwnerKey timeline);
+  // The timeline is gone: its stream stops and is forgotten.
+  void DropStream(OwnerKey timeline);
   // The frame whose block the timeline's stream is sounding now (nullopt when it is silent).
   std::optional<int> StreamFrame(OwnerKey timeline) const;
 

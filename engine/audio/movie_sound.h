@@ -1,11 +1,9 @@
 #pragma once
 // The sound tags of one movie carried into the mixer: DefineSound (decoded
-// once, when first started), StartSound/StartSound2, and each timeline's
-// SoundStreamHead and SoundStreamBlock. The display code calls these as its
-// timelines run their frames; damaged or unknown sounds are silent, with one
-// line on stderr per sound.
+// once, when first started), StartSound's sound info, and each timeline's
+// SoundStreamHead and SoundStreamBlock. Damaged or unknown sounds are silent,
+// with one line on stderr per sound.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -18,30 +16,22 @@ class MovieSound {
  public:
   explicit MovieSound(Mixer& mixer) : mixer_(mixer) {}
 
-  void DefineSound(std::span<const std::uint8_t> body);
-  // StartSound on a timeline owned by `owner` (its clip's key).
-  void StartSound(std::span<const std::uint8_t> body, OwnerKey owner);
-  // StartSound2 names the sound by its exported class; `lookup` gives its character id.
-  void StartSound2(std::span<const std::uint8_t> body, OwnerKey owner,
-                   const std::function<std::optional<std::uint16_t>(const std::string&)>& lookup);
+  // The decoded sound of a DefineSound tag's body, decoded the first time and
+  // kept by the body's address: the caller keeps those bytes alive and
+  // unchanged as long as this object. Null when the tag is too short to read.
+  Pcm Sound(std::span<const std::uint8_t> defineSound);
+  // Does with the sound what a StartSound's sound info says (start, stop, or
+  // nothing when it plays already and may not play twice).
+  void Start(std::span<const std::uint8_t> defineSound, const swf::SoundInfo& info, OwnerKey owner);
   void StreamHead(OwnerKey timeline, std::span<const std::uint8_t> body, const std::string& name);
   // The block of the timeline's frame `frame` (0-based); the sound restarts when frames jump.
   void StreamBlock(OwnerKey timeline, int frame, std::span<const std::uint8_t> body);
 
-  // The decoded sound of a character (decoding it now if need be); null when
-  // the id is no sound. For Sound.attachSound/start and duration.
-  Pcm Sound(std::uint16_t id);
   Mixer& mixer() { return mixer_; }
 
  private:
-  struct Definition {
-    std::vector<std::uint8_t> body;  // the tag's body, kept until first played
-    Pcm pcm;
-  };
-  void Start(std::uint16_t id, const swf::SoundInfo& info, OwnerKey owner);
-
   Mixer& mixer_;
-  std::map<std::uint16_t, Definition> sounds_;
+  std::map<const std::uint8_t*, Pcm> decoded_;
 };
 
 }  // namespace engine::audio

@@ -21,6 +21,7 @@ void SoundStream::Block(int frame, std::span<const std::uint8_t> body) {
   lastFrame_ = frame;
   if (restart) {
     queue_.clear();
+    dry_ = false;
     decoder_ = media::AudioDecoder::Create(head_.stream);
   }
   Chunk chunk;
@@ -40,6 +41,19 @@ void SoundStream::Block(int frame, std::span<const std::uint8_t> body) {
     const std::size_t skip = std::min(chunk.pcm.size() / 2, static_cast<std::size_t>(block->seekSamples * scale));
     chunk.pcm.erase(chunk.pcm.begin(), chunk.pcm.begin() + static_cast<std::ptrdiff_t>(skip * 2));
   }
+  perBlock_ = head_.samplesPerBlock ? head_.samplesPerBlock * scale : static_cast<double>(chunk.pcm.size() / 2);
+  if (dry_ && dryFor_ <= kMaxDryFrames) {
+    // The timeline is late: what should have sounded already is dropped. Half
+    // a block of slack is allowed, since decoders hand out their sound in
+    // pieces that do not match the frames.
+    const double late = static_cast<double>(dryFor_) - (frame - dryFrom_) * perBlock_;
+    if (late > perBlock_ / 2) {
+      const std::size_t cut = std::min(chunk.pcm.size() / 2, static_cast<std::size_t>(late));
+      chunk.pcm.erase(chunk.pcm.begin(), chunk.pcm.begin() + static_cast<std::ptrdiff_t>(cut * 2));
+      if (chunk.pcm.empty()) return;
+    }
+  }
+  dry_ = false;
   queue_.push_back(std::move(chunk));
 }
 
@@ -59,16 +73,28 @@ void SoundStream::MixInto(std::span<std::int32_t> acc, const MixGains& g) {
     done += n;
     if (c.pos >= c.pcm.size()) queue_.pop_front();
   }
+  if (done < acc.size() && lastFrame_) {
+    // Run dry while the timeline plays: the play head goes on through the silence.
+    if (!dry_) {
+      dry_ = true;
+      dryFrom_ = *lastFrame_ + 1;
+      dryFor_ = 0;
+    }
+    dryFor_ += (acc.size() - done) / 2;
+  }
 }
 
 std::optional<int> SoundStream::SoundingFrame() const {
-  if (queue_.empty()) return std::nullopt;
-  return queue_.front().frame;
+  if (!queue_.empty()) return queue_.front().frame;
+  if (dry_ && dryFor_ > 0 && dryFor_ <= kMaxDryFrames && perBlock_ >= 1)
+    return dryFrom_ + static_cast<int>(static_cast<double>(dryFor_) / perBlock_);
+  return std::nullopt;
 }
 
 void SoundStream::Stop() {
   queue_.clear();
   lastFrame_.reset();
+  dry_ = false;
 }
 
 }  // namespace engine::audio

@@ -2,7 +2,10 @@
 // A timeline's stream sound: the blocks its frames carry, decoded as they
 // arrive and played in order. The play head tells which frame's block is
 // sounding, so the timeline can skip frames to catch up with the sound
-// (the sound is never stretched or held back for the pictures).
+// (the sound is never stretched or held back for the pictures). When the
+// timeline falls behind, the queue runs dry: the play head goes on through the
+// silence, and blocks that arrive after their time are dropped (or cut to the
+// part still to come), so the sound stays where the clock says it is.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -17,6 +20,9 @@
 
 namespace engine::audio {
 
+// Frames of silence (44.1 kHz) after which a stream that ran dry is taken as ended.
+inline constexpr std::size_t kMaxDryFrames = 44100 * 2;
+
 class SoundStream {
  public:
   // `name` says whose stream it is in warnings.
@@ -28,7 +34,8 @@ class SoundStream {
   void Block(int frame, std::span<const std::uint8_t> body);
   // Adds queued sound to `acc` (interleaved stereo) until it runs out.
   void MixInto(std::span<std::int32_t> acc, const MixGains& gains);
-  // The timeline frame whose block is sounding; nullopt when nothing is queued.
+  // The timeline frame whose block is sounding (or would be, while the queue
+  // has run dry for less than kMaxDryFrames); nullopt when the stream is silent.
   std::optional<int> SoundingFrame() const;
   void Stop();
   const swf::SoundStreamHead& head() const { return head_; }
@@ -46,6 +53,10 @@ class SoundStream {
   std::unique_ptr<media::AudioDecoder> decoder_;
   std::deque<Chunk> queue_;
   std::optional<int> lastFrame_;
+  double perBlock_ = 0;     // 44.1 kHz frames a timeline frame's block lasts
+  bool dry_ = false;        // the queue ran out while the timeline still plays
+  int dryFrom_ = 0;         // the frame whose block was due when it ran out
+  std::size_t dryFor_ = 0;  // 44.1 kHz frames of silence since
   bool warned_ = false;
 };
 

@@ -308,6 +308,7 @@ void MovieClip::FireClipEvent(std::uint32_t event) {
 
 void MovieClip::OnRemoved() {
   FireClipEvent(swf::clip_event::Unload);
+  if (context_.sound) context_.sound->OnClipRemoved(*this);
   Container::OnRemoved();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/media_fixtures.h"
 #include "tests/support/swf_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -129,6 +130,47 @@ TEST(ExecutablesTest, FailedLoadIsReportedOnceWithItsOwnUrl) {
   // The companion movie tried afterwards is one quiet line, not an error.
   EXPECT_EQ(Count(run.err, "tavlo: no companion movie"), 1u) << run.err;
   EXPECT_EQ(Count(run.err, "\n"), 2u) << run.err;
+}
+
+TEST(ExecutablesTest, SwfrunWavHoldsTheWholeRunsSoundTheSameEachTime) {
+  // 24 fps: 1837.5 samples a frame. A stream of level 300 from frame 0 and an
+  // event sound of level 1000 for 0.1 s from frame 2.
+  TempDir dir("tavlo-wav");
+  SwfMovie m = MakeSimpleMovie(20, 20, 0, 24);
+  m.frameCount = 5;
+  const std::uint8_t pcm44 = swftag::SoundFormatByte(3, 3, true, false);
+  m.tags.push_back(swftag::DefineSoundTag(1, pcm44, 4410, PcmBytes(std::vector<std::int16_t>(4410, 1000))));
+  m.tags.push_back(swftag::SoundStreamHeadTag(pcm44, 1838, false));
+  for (int f = 0; f < 5; ++f) {
+    m.tags.push_back(swftag::SoundStreamBlockTag(PcmBytes(std::vector<std::int16_t>(f % 2 ? 1837 : 1838, 300))));
+    if (f == 2) m.tags.push_back(swftag::StartSoundTag(1));
+    m.tags.push_back(swftag::ShowFrameTag());
+  }
+  WriteFileBytes(dir.Path() + "/sound.swf", WriteSwf(m));
+  std::string first;
+  for (const char* name : {"a.wav", "b.wav"}) {
+    const Outcome run = Exec("swfrun", {"--frames", "5", "--wav", name, "sound.swf"}, dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string wav = ReadAll(dir.Path() + "/" + name);
+    if (first.empty()) first = wav;
+    EXPECT_EQ(wav, first);
+  }
+  ASSERT_GT(first.size(), 44u);
+  // round(5 x 1837.5) stereo 16-bit frames after the 44-byte header.
+  EXPECT_EQ(first.size() - 44, 9188u * 4);
+  const auto sample = [&](std::size_t frame, int channel) {
+    const std::size_t at = 44 + frame * 4 + channel * 2;
+    return static_cast<std::int16_t>(static_cast<std::uint8_t>(first[at]) | static_cast<std::uint8_t>(first[at + 1])
+                                                                                << 8);
+  };
+  EXPECT_EQ(sample(10, 0), 300);
+  EXPECT_EQ(sample(3674, 1), 300);
+  EXPECT_EQ(sample(3676, 0), 1300);
+  EXPECT_EQ(sample(3675 + 4409, 1), 1300);
+  EXPECT_EQ(sample(3675 + 4410, 1), 300);
+  const Outcome bad = Exec("swfrun", {"--wav", dir.Path() + "/no/such/dir/x.wav", "sound.swf"}, dir.Path());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("cannot write"), std::string::npos) << bad.err;
 }
 
 TEST(ExecutablesTest, ReaderGoingAwayDoesNotEndThePlayer) {

@@ -167,6 +167,10 @@ TEST(Mixer, StreamFollowsTheTimelineAndRestartsOnJumps) {
   m.StopStream(1);
   out = MixFrames(m, 4410 * 2);
   EXPECT_EQ(audio_test::Rms(out, 0), 0);
+  // Run dry, the play head goes on through the silence for a while, then the stream is silent.
+  MixFrames(m, 4410 + 10);
+  EXPECT_GE(m.StreamFrame(2).value_or(0), 2);
+  MixFrames(m, kMaxDryFrames);
   EXPECT_EQ(m.StreamFrame(2), std::nullopt);
 }
 
@@ -211,22 +215,21 @@ TEST(MovieSound, TagsStartDecodedSoundsAndDamageWarnsOnce) {
   Mixer mixer;
   MovieSound sound(mixer);
   const auto tone = SineTone(22050, 0.5, 440, 10000);
-  sound.DefineSound(swftag::DefineSoundTag(1, swftag::SoundFormatByte(3, 2, true, false), 11025, PcmBytes(tone)).body);
+  const Bytes good = swftag::DefineSoundTag(1, swftag::SoundFormatByte(3, 2, true, false), 11025, PcmBytes(tone)).body;
   Bytes garbage(400, 0x37);
-  sound.DefineSound(swftag::DefineSoundTag(2, swftag::SoundFormatByte(2, 2, true, false), 11025, garbage, 0).body);
-  sound.StartSound(swftag::StartSoundTag(1).body, 0);
+  const Bytes bad = swftag::DefineSoundTag(2, swftag::SoundFormatByte(2, 2, true, false), 11025, garbage, 0).body;
+  sound.Start(good, {}, 0);
   testing::internal::CaptureStderr();
-  for (int i = 0; i < 3; ++i) sound.StartSound(swftag::StartSoundTag(2).body, 0);
-  sound.StartSound(swftag::StartSoundTag(9).body, 0);  // no such sound
-  sound.StartSound(Bytes{1}, 0);
+  for (int i = 0; i < 3; ++i) sound.Start(bad, {}, 0);
+  sound.Start(Bytes{1}, {}, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
   EXPECT_NE(err.find("sound 2 holds damaged data"), std::string::npos) << err;
   const auto out = MixFrames(mixer, 44100);
   EXPECT_NEAR(audio_test::Rms(out, 0, 0, 22050), 10000 / std::sqrt(2.0), 200);
   EXPECT_EQ(audio_test::Rms(out, 1, 22100), 0);
-  EXPECT_NEAR(DurationMs(sound.Sound(1)), 500, 1);
-  EXPECT_EQ(sound.Sound(9), nullptr);
+  EXPECT_NEAR(DurationMs(sound.Sound(good)), 500, 1);
+  EXPECT_EQ(sound.Sound(good), sound.Sound(good));
 }
 
 }  // namespace

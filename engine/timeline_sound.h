@@ -1,0 +1,44 @@
+#pragma once
+// The timelines' sound: StartSound/StartSound2 and each clip's stream sound
+// carried from the display list into the movie's mixer. Sounds are looked up
+// in the library of the clip that starts them; a clip's stream is keyed by the
+// clip and ends when the clip leaves the display list.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+
+#include "engine/audio/mixer.h"
+#include "engine/audio/movie_sound.h"
+#include "engine/context.h"
+
+namespace engine {
+
+class Library;
+
+class TimelineSound final : public TimelineSoundSink {
+ public:
+  TimelineSound() : sounds_(mixer_) {}
+
+  void OnSoundTag(MovieClip& clip, std::uint16_t code, std::span<const std::uint8_t> contents) override;
+  void OnClipRemoved(MovieClip& clip) override;
+  void StopAllSounds() override { mixer_.StopAll(); }
+
+  // The frame of `clip`'s timeline its stream sound has reached (nullopt: no stream sounds).
+  std::optional<int> StreamFrame(const MovieClip& clip) const;
+  audio::Mixer& GetMixer() { return mixer_; }
+  audio::MovieSound& Sounds() { return sounds_; }
+
+  static audio::OwnerKey KeyOf(const MovieClip& clip);
+
+ private:
+  void Start(MovieClip& clip, std::uint16_t id, const swf::SoundInfo& info);
+
+  audio::Mixer mixer_;
+  audio::MovieSound sounds_;
+  // Libraries whose sounds were decoded: the decoded cache is keyed by their bytes.
+  std::set<std::shared_ptr<Library>> libraries_;
+};
+
+}  // namespace engine
