@@ -1,18 +1,32 @@
 // Feeds arbitrary bytes to the movie decoder as each of the three kinds of
 // movie, whole and in uneven pieces, then plays the movie's display list for a
-// few frames with a goto back and forth.
+// few frames with a goto back and forth, mixing its sound and decoding the
+// pictures of its videos after each.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "engine/display/video.h"
 #include "engine/player.h"
 #include "swf/stream_decoder.h"
 
 namespace {
 
 constexpr std::size_t kMaxInput = 1u << 20;
+
+void ShowVideos(engine::DisplayObject& object) {
+  if (object.GetType() == engine::DisplayObject::Type::Video) static_cast<engine::Video&>(object).CurrentFrame();
+  if (engine::Container* container = object.AsContainer())
+    for (const auto& [depth, child] : container->ChildList()) ShowVideos(*child);
+}
+
+void Present(engine::Player& player) {
+  std::vector<std::int16_t> sound(1470 * 2);
+  player.MixAudio(sound);
+  if (engine::MovieClip* root = player.GetStage().Root()) ShowVideos(*root);
+}
 
 // Plays the movie; takes it over, since a decoded movie is not copied.
 void Exercise(LoadResult movie) {
@@ -26,11 +40,17 @@ void Exercise(LoadResult movie) {
   engine::Player player;
   player.SetMovie(r);
   player.Start(0);
-  for (int i = 0; i < 4; ++i) player.RunFrame();
+  Present(player);
+  for (int i = 0; i < 4; ++i) {
+    player.RunFrame();
+    Present(player);
+  }
   player.GotoFrame(r->header.frameCount / 2);
   player.RunFrame();
+  Present(player);
   player.GotoFrame(0);
   player.RunFrame();
+  Present(player);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::shared_ptr<DisplayObject> CreateDisplayObject(const Character& character, C
     case CharacterKind::EditText:
       return std::make_shared<EditText>(character, context, library);
     case CharacterKind::Video:
-      return std::make_shared<Video>(character);
+      return std::make_shared<Video>(character, library);
     case CharacterKind::Button:
       return std::make_shared<Button>(character, context, library);
     case CharacterKind::Sprite:

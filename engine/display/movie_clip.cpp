@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/display/display_factory.h"
+#include "swf/records/video.h"
 #include "swf/tag_codes.h"
 #include "swf/timeline_tags.h"
 
@@ -163,6 +164,10 @@ void MovieClip::RunControlTag(std::uint16_t code, std::span<const std::uint8_t> 
     case tag::DefineFontName:
       library_->AddAttachment(code, contents);
       break;
+    case tag::VideoFrame:
+      if (const auto frame = swf::ParseVideoFrame(contents))
+        library_->AddVideoFrame(frame->streamId, frame->frameNum, frame->data);
+      break;
     case tag::StartSound:
     case tag::StartSound2:
     case tag::SoundStreamHead:
@@ -262,7 +267,8 @@ void MovieClip::RebuildTo(int frame) {
       } else if (IsRemoveTag(tag.code)) {
         if (auto remove = swf::ReadRemoveObject(tag.code, contents)) state.erase(remove->depth + kTimelineDepthOffset);
       } else if (KindOfDefinition(tag.code) || tag.code == swf::tag::DoInitAction ||
-                 tag.code == swf::tag::ExportAssets || tag.code == swf::tag::JPEGTables) {
+                 tag.code == swf::tag::ExportAssets || tag.code == swf::tag::JPEGTables ||
+                 tag.code == swf::tag::VideoFrame) {
         // Definitions stay once made; the rest of the control tags run only when played.
         RunControlTag(tag.code, contents, tag.offset, tf.bytes, false);
       }

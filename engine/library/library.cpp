@@ -107,4 +107,13 @@ std::span<const std::uint8_t> Library::Attachment(std::uint16_t id, std::uint16_
   return it == attachments_.end() ? std::span<const std::uint8_t>() : it->second;
 }
 
+void Library::AddVideoFrame(std::uint16_t streamId, std::uint16_t frame, std::span<const std::uint8_t> packet) {
+  videoFrames_[streamId].try_emplace(frame, packet);
+}
+
+const Library::VideoPackets* Library::VideoFrames(std::uint16_t streamId) const {
+  auto it = videoFrames_.find(streamId);
+  return it == videoFrames_.end() ? nullptr : &it->second;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // The characters one loaded movie defines, by id. A definition enters when the
 // timeline reaches its tag; its bytes stay in the movie, which the library keeps.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,6 +58,12 @@ class Library {
   void AddAttachment(std::uint16_t code, std::span<const std::uint8_t> contents);
   std::span<const std::uint8_t> Attachment(std::uint16_t id, std::uint16_t code) const;
 
+  // VideoFrame tags as the timeline reaches them: a stream's packets by frame
+  // number (the first packet for a number wins). Null when the stream has none.
+  void AddVideoFrame(std::uint16_t streamId, std::uint16_t frame, std::span<const std::uint8_t> packet);
+  using VideoPackets = std::map<std::uint16_t, std::span<const std::uint8_t>>;
+  const VideoPackets* VideoFrames(std::uint16_t streamId) const;
+
   struct Imported {
     std::string url, name;
   };
@@ -69,6 +76,7 @@ class Library {
   std::unordered_map<std::uint16_t, Imported> imports_;
   std::unordered_map<std::uint32_t, std::span<const std::uint8_t>> attachments_;  // id << 16 | code
   std::span<const std::uint8_t> jpegTables_;
+  std::unordered_map<std::uint16_t, VideoPackets> videoFrames_;
 };
 
 }  // namespace engine

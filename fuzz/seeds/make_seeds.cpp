@@ -51,6 +51,29 @@ int main(int argc, char** argv) {
     stream.insert(stream.end(), 192, static_cast<std::uint8_t>(i * 40));
   }
   seed(2, stream, "stream.bin");
+  {
+    // A movie with an event sound, a stream and a video on its timeline, for the engine loader.
+    SwfMovie movie = MakeSimpleMovie(32, 24, 0);
+    const std::uint8_t pcm = swftag::SoundFormatByte(3, 1, true, false);
+    movie.tags.push_back(swftag::DefineSoundTag(1, pcm, 551, PcmBytes(tone)));
+    movie.tags.push_back(swftag::SoundStreamHeadTag(pcm, 919, false));
+    movie.tags.push_back(swftag::DefineVideoStreamTag(2, 3, 32, 24, 2));
+    const auto packets = EncodeFlvVideo(
+        {QuarterPicture(32, 24, 0), QuarterPicture(32, 24, 2), QuarterPicture(32, 24, 4)}, 32, 24, "flv1");
+    for (std::uint16_t f = 0; f < 3; ++f) {
+      if (f == 1) movie.tags.push_back(swftag::StartSoundTag(1, info));
+      movie.tags.push_back(swftag::SoundStreamBlockTag(PcmBytes(SineTone(11025, 919 / 11025.0, 330, 5000))));
+      if (packets && packets->size() == 3) movie.tags.push_back(swftag::VideoFrameTag(2, f, (*packets)[f]));
+      // PlaceObject2 of the video at depth 1 with ratio f (a move after the first frame).
+      Bytes place{static_cast<std::uint8_t>(f == 0 ? 0x12 : 0x11), 1, 0};
+      if (f == 0) place.insert(place.end(), {2, 0});
+      place.insert(place.end(), {static_cast<std::uint8_t>(f), 0});
+      movie.tags.push_back(SwfTag{swf::tag::PlaceObject2, place, false});
+      movie.tags.push_back(swftag::ShowFrameTag());
+    }
+    movie.frameCount = 3;
+    WriteFileBytes(dir + "/sound-video.swf", WriteSwf(movie));
+  }
   for (const char* codec : {"flv1", "flashsv", "flashsv2"}) {
     const auto packets = EncodeFlvVideo({QuarterPicture(32, 24, 0), QuarterPicture(32, 24, 2)}, 32, 24, codec);
     if (!packets) continue;
