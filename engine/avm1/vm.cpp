@@ -45,6 +45,7 @@ void Vm::InstallGlobals() {
   InstallRectangle(*this);
   InstallMatrix(*this);
   InstallColorTransform(*this);
+  InstallTextFormat(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {

@@ -24,4 +24,5 @@ void InstallPoint(Vm& vm);         // flash.geom
 void InstallRectangle(Vm& vm);
 void InstallMatrix(Vm& vm);
 void InstallColorTransform(Vm& vm);
+void InstallTextFormat(Vm& vm);
 }  // namespace avm1
