@@ -6,6 +6,7 @@
 #include "engine/display/button.h"
 #include "engine/display/edit_text.h"
 #include "engine/display/movie_clip.h"
+#include "engine/display/video.h"
 #include "engine/text/static_text.h"
 #include "engine/text/text_draw.h"
 #include "swf/records/shape_reader.h"
@@ -20,6 +21,9 @@ StageDrawer::~StageDrawer() { glyphs_.Forget(); }
 void StageDrawer::ReleaseAll() {
   for (auto& [key, entry] : movies_) Release(entry);
   movies_.clear();
+  for (const auto& [key, picture] : videos_)
+    if (picture.handle) renderer_.Release(picture.handle);
+  videos_.clear();
   glyphs_.ReleaseAll();
 }
 
@@ -52,6 +56,34 @@ void StageDrawer::DropGoneMovies() {
       ++it;
     }
   }
+}
+
+void StageDrawer::DropGoneVideos() {
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    if (it->second.video.expired()) {
+      if (it->second.handle) renderer_.Release(it->second.handle);
+      it = videos_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+render::BitmapHandle StageDrawer::PictureFor(Video& video) {
+  const render::Bitmap* picture = video.CurrentFrame();
+  VideoPicture& entry = videos_[&video];
+  // A video that went away may have left its address to this one.
+  if (entry.video.lock().get() != &video) {
+    if (entry.handle) renderer_.Release(entry.handle);
+    entry = VideoPicture{video.weak_from_this(), {}, 0};
+  }
+  if (!picture) return {};
+  if (!entry.handle || entry.serial != video.PictureSerial()) {
+    if (entry.handle) renderer_.Release(entry.handle);
+    entry.handle = renderer_.RegisterBitmap(*picture);
+    entry.serial = video.PictureSerial();
+  }
+  return entry.handle;
 }
 
 render::ShapeHandle StageDrawer::ShapeFor(const std::shared_ptr<Library>& library, const Character& c) {
@@ -107,6 +139,7 @@ const StageDrawer::StaticTextEntry* StageDrawer::TextFor(const std::shared_ptr<L
 
 void StageDrawer::Draw(const Stage& stage, const RenderView& view) {
   DropGoneMovies();
+  DropGoneVideos();
   render::FrameParams frame;
   frame.background = view.background;
   frame.quality = view.quality;
@@ -199,7 +232,18 @@ void StageDrawer::DrawLeaf(DisplayObject& object, const Walk& walk) {
     case DisplayObject::Type::EditText:
       static_cast<const EditText&>(object).Model().Draw(glyphs_, draw);
       break;
-    case DisplayObject::Type::Video:
+    case DisplayObject::Type::Video: {
+      auto& video = static_cast<Video&>(object);
+      const render::BitmapHandle h = PictureFor(video);
+      const render::Bitmap* picture = video.CurrentFrame();
+      if (!h || !picture || picture->width <= 0 || picture->height <= 0) break;
+      // The picture fills the stream's own size, whatever size its frames were coded at.
+      draw.matrix = walk.matrix * swf::Matrix::Scale(double(video.Width()) / picture->width,
+                                                     double(video.Height()) / picture->height);
+      draw.smoothing = smoothBitmaps_ && video.Smoothing();
+      renderer_.DrawBitmap(h, draw);
+      break;
+    }
     case DisplayObject::Type::Button:
     case DisplayObject::Type::MovieClip:
       break;

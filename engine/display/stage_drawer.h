@@ -4,7 +4,7 @@
 // transform, masks (clip depths) and groups (blend modes, filters), and
 // registers each character with the renderer the first time it is drawn
 // (shapes and morph shapes once per character, bitmaps once per movie, static
-// text laid out once).
+// text laid out once, a video's picture again each time it changes).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +21,8 @@
 #include "swf/records/text.h"
 
 namespace engine {
+
+class Video;
 
 struct RenderView {
   double width = 0, height = 0;  // px: the stage is laid on this view by its scale mode
@@ -62,7 +64,16 @@ class StageDrawer {
     bool mask = false;  // drawing a mask's coverage
   };
 
+  struct VideoPicture {
+    std::weak_ptr<DisplayObject> video;
+    render::BitmapHandle handle;
+    std::uint32_t serial = 0;
+  };
+
   PerMovie& Entry(const std::shared_ptr<Library>& library);
+  // The video's current picture, registered again when it changed; empty when it has none.
+  render::BitmapHandle PictureFor(Video& video);
+  void DropGoneVideos();
   void Release(PerMovie& entry);
   void DropGoneMovies();
   render::ShapeHandle ShapeFor(const std::shared_ptr<Library>& library, const Character& c);
@@ -77,6 +88,7 @@ class StageDrawer {
   MovieFonts& fonts_;
   text::GlyphCache glyphs_;
   std::map<const Library*, PerMovie> movies_;
+  std::map<const DisplayObject*, VideoPicture> videos_;
   bool smoothBitmaps_ = true;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/display/video.h"
 #include "engine/player.h"
+#include "engine/render/recording_renderer.h"
 #include "swf/stream_decoder.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/swf_writer.h"
@@ -97,6 +98,31 @@ TEST(VideoDisplay, ShowsTheFrameItsRatioNamesForwardAndBack) {
   const std::uint32_t serial = video->PictureSerial();
   video->CurrentFrame();
   EXPECT_EQ(video->PictureSerial(), serial) << "the same frame is not decoded again";
+}
+
+TEST(VideoDisplay, DrawnAsItsPictureRegisteredAgainOnlyWhenItChanges) {
+  const auto v = MakeMovie();
+  ASSERT_TRUE(v);
+  engine::Player player;
+  player.SetMovie(v->movie);
+  player.Start(0);
+  render::RecordingRenderer renderer;
+  const auto bitmapDraws = [&] {
+    std::vector<render::RecordingRenderer::Call> draws;
+    for (const auto& c : renderer.calls())
+      if (c.op == render::RecordingRenderer::Op::DrawBitmap) draws.push_back(c);
+    return draws;
+  };
+  player.Render(renderer, kW, kH);
+  ASSERT_EQ(bitmapDraws().size(), 1u);
+  EXPECT_TRUE(bitmapDraws()[0].draw.smoothing);  // the stream asks for smoothing
+  player.Render(renderer, kW, kH);
+  EXPECT_EQ(renderer.registeredBitmaps(), 1);
+  player.RunFrame();
+  player.Render(renderer, kW, kH);
+  EXPECT_EQ(renderer.registeredBitmaps(), 2);
+  EXPECT_EQ(renderer.released(), 1);
+  EXPECT_EQ(bitmapDraws().size(), 1u);
 }
 
 TEST(VideoDisplay, ADamagedFrameKeepsThePictureBeforeItAndWarnsOnce) {
