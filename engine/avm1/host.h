@@ -8,6 +8,13 @@
 namespace avm1 {
 
 class Tracer;
+}  // namespace avm1
+
+namespace engine::storage {
+class SharedObjectStore;
+}
+
+namespace avm1 {
 
 // A text load a script asked for (XML.load, LoadVars.load, sendAndLoad).
 struct TextLoad {
@@ -54,6 +61,10 @@ class Host {
   virtual void SetStageShowMenu(bool show) { showMenu_ = show; }
   virtual std::string StageDisplayState() { return displayState_; }
   virtual void SetStageDisplayState(std::string_view state) { displayState_ = state; }
+  // Where SharedObject.getLocal keeps data, and the movie URL its names are
+  // made from; without a store the objects live in memory only.
+  virtual engine::storage::SharedObjectStore* SharedObjects() { return nullptr; }
+  virtual std::string MovieUrl() { return "file:///movie.swf"; }
   // Marks the script objects the host keeps (clips, listeners).
   virtual void MarkRoots(Tracer&) {}
 

@@ -46,6 +46,7 @@ void Vm::InstallGlobals() {
   InstallMatrix(*this);
   InstallColorTransform(*this);
   InstallTextFormat(*this);
+  InstallSharedObject(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {

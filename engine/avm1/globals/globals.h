@@ -25,4 +25,5 @@ void InstallRectangle(Vm& vm);
 void InstallMatrix(Vm& vm);
 void InstallColorTransform(Vm& vm);
 void InstallTextFormat(Vm& vm);
+void InstallSharedObject(Vm& vm);
 }  // namespace avm1
