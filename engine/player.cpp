@@ -118,7 +118,10 @@ void Player::Input(const InputEvent& event) {
       pointerDown_ = event.kind == Kind::MouseDown;
     }
   }
-  runner_->OnInput(event);
+  buttons_.Pointer(stage_, event);
+  const bool keyTaken = buttons_.Key(stage_, event);
+  // A character a button takes is not typed.
+  if (!(keyTaken && event.kind == Kind::TextInput)) runner_->OnInput(event);
   RunActions();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/actions/action_queue.h"
 #include "engine/actions/timeline_actions.h"
 #include "engine/context.h"
+#include "engine/display/button_input.h"
 #include "engine/display/movie_fonts.h"
 #include "engine/display/stage.h"
 #include "engine/display/stage_drawer.h"
@@ -76,8 +77,11 @@ class Player {
   void Stop();
   void GotoFrame(int frame);
 
-  // Input in stage pixels; handled completely (its actions run) before it returns.
+  // Input in stage pixels; handled completely (its actions run) before it
+  // returns. Buttons take it first: the pointer moves them through their
+  // states, keys they wait for run their actions (and are not typed).
   void Input(const InputEvent& event);
+  const ButtonInput& Buttons() const { return buttons_; }
   double PointerX() const { return pointerX_; }
   double PointerY() const { return pointerY_; }
   bool PointerDown() const { return pointerDown_; }
@@ -118,6 +122,7 @@ class Player {
   double nextDueMs_ = 0;
   double pointerX_ = 0, pointerY_ = 0;
   bool pointerDown_ = false;
+  ButtonInput buttons_;
 };
 
 }  // namespace engine

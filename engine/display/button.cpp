@@ -58,6 +58,7 @@ Button::Button(const Character& character, Context& context, std::shared_ptr<Lib
   std::string error;
   if (auto def = swf::ReadDefineButton(character.code, character.contents, &error)) {
     def_ = std::move(*def);
+    if (!error.empty()) std::fprintf(stderr, "tavlo: button %u: %s\n", character.id, error.c_str());
   } else {
     std::fprintf(stderr, "tavlo: button %u shown empty: %s\n", character.id, error.c_str());
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/display/button.h"
 #include "engine/display/display_factory.h"
 #include "swf/records/video.h"
 #include "swf/tag_codes.h"
@@ -50,12 +51,17 @@ void MovieClip::AdvanceTree() {
   if (bornSerial_ != context_.frameSerial) Advance();
   // Children placed by this frame already ran their first frame; snapshot the
   // list, since scripts and tags change it while it is walked.
-  std::vector<std::shared_ptr<MovieClip>> clips;
+  std::vector<std::shared_ptr<DisplayObject>> children;
   for (const auto& [depth, child] : ChildList()) {
-    if (MovieClip* clip = child->AsMovieClip()) clips.push_back(clip->SharedClip());
+    if (child->AsMovieClip() || child->AsButton()) children.push_back(child);
   }
-  for (const auto& clip : clips) {
-    if (clip->Parent() == this) clip->AdvanceTree();
+  for (const auto& child : children) {
+    if (child->Parent() != this) continue;
+    if (MovieClip* clip = child->AsMovieClip()) {
+      clip->AdvanceTree();
+    } else {
+      child->AsButton()->AdvanceChildren();  // clips in a button's state run too
+    }
   }
 }
 

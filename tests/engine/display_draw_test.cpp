@@ -5,8 +5,10 @@
 
 #include <memory>
 
+#include "engine/display/button.h"
 #include "engine/player.h"
 #include "engine/render/recording_renderer.h"
+#include "swf/records/button.h"
 #include "swf/stream_decoder.h"
 #include "tests/support/display_writer.h"
 #include "tests/support/shape_writer.h"
@@ -102,6 +104,86 @@ TEST(DisplayDraw, HitTestsFollowFillsNotBounds) {
     EXPECT_EQ(tri.HitTest(c.x * 20, c.y * 20, false), c.box) << c.x << "," << c.y;
     EXPECT_EQ(run.player.GetStage().Root()->HitTest(c.x * 20, c.y * 20, true), c.shape);
   }
+}
+
+// Records the button actions queued, by the transition (or key) that fired them.
+class ButtonLog : public engine::ActionRunner {
+ public:
+  void Run(const engine::QueuedAction& action) override {
+    if (action.kind == engine::ActionKind::Button) fired.push_back(action.event ? action.event : 0xFFFF);
+  }
+  std::vector<std::uint32_t> fired;  // 0xFFFF: a key's block
+};
+
+TEST(DisplayDraw, ButtonStatesFollowThePointerThroughTheHitArea) {
+  namespace bs = swf::button_state;
+  namespace bc = swf::button_condition;
+  const std::vector<ButtonActionSpec> actions{
+      {bc::IdleToOverUp, 0, {}},
+      {bc::OverUpToIdle, 0, {}},
+      {bc::OverUpToOverDown, 0, {}},
+      {bc::OverDownToOverUp, 0, {}},
+      {bc::OverDownToOutDown, 0, {}},
+      {bc::OutDownToOverDown, 0, {}},
+      {bc::OutDownToIdle, 0, {}},
+      {0, 'a', {}},
+      {0, 1, {}},
+  };
+  Running run(
+      {{Box(1, 40, 40), Box(2, 40, 40), Box(3, 40, 40), Triangle(4, 40, 40),
+        DefineButton2Tag(
+            20,
+            {{bs::Up, 1, 1, {}, {}}, {bs::Over, 2, 1, {}, {}}, {bs::Down, 3, 1, {}, {}}, {bs::HitTest, 4, 1, {}, {}}},
+            actions),
+        PlaceObject2Tag(Place(1, 20, At(10, 10)))}});
+  ButtonLog log;
+  run.player.SetActionRunner(&log);
+  auto* button = run.At(1)->AsButton();
+  ASSERT_NE(button, nullptr);
+  using Kind = engine::InputEvent::Kind;
+  struct Step {
+    Kind kind;
+    double x, y;
+    std::uint16_t shown;  // the character the button draws after the event
+    std::vector<std::uint32_t> fired;
+  } steps[] = {
+      {Kind::MouseMove, 45, 15, 1, {}},  // inside the bounds, outside the triangle
+      {Kind::MouseMove, 15, 45, 2, {bc::IdleToOverUp}},
+      {Kind::MouseDown, 15, 45, 3, {bc::OverUpToOverDown}},
+      {Kind::MouseMove, 80, 80, 2, {bc::OverDownToOutDown}},  // dragged off: shown over
+      {Kind::MouseMove, 16, 44, 3, {bc::OutDownToOverDown}},
+      {Kind::MouseUp, 16, 44, 2, {bc::OverDownToOverUp}},
+      {Kind::MouseDown, 16, 44, 3, {bc::OverUpToOverDown}},
+      {Kind::MouseMove, 80, 80, 2, {bc::OverDownToOutDown}},
+      {Kind::MouseUp, 80, 80, 1, {bc::OutDownToIdle}},
+      {Kind::MouseMove, 15, 45, 2, {bc::IdleToOverUp}},
+      {Kind::MouseMove, 90, 5, 1, {bc::OverUpToIdle}},
+  };
+  for (const Step& step : steps) {
+    log.fired.clear();
+    engine::InputEvent e;
+    e.kind = step.kind;
+    e.x = step.x;
+    e.y = step.y;
+    run.player.Input(e);
+    EXPECT_EQ(log.fired, step.fired) << step.x << "," << step.y;
+    const auto drawn = run.Draw();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[1], "shape " + std::to_string(step.shown) + " @(10,10)") << step.x << "," << step.y;
+  }
+  // Keys: a typed character and a named key reach the blocks that wait for them.
+  log.fired.clear();
+  engine::InputEvent typed;
+  typed.kind = Kind::TextInput;
+  typed.character = U'a';
+  run.player.Input(typed);
+  engine::InputEvent left;
+  left.kind = Kind::KeyDown;
+  left.keyCode = 37;
+  run.player.Input(left);
+  typed.character = U'b';
+  run.player.Input(typed);
+  EXPECT_EQ(log.fired, (std::vector<std::uint32_t>{0xFFFF, 0xFFFF}));
 }
 
 }  // namespace
