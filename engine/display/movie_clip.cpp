@@ -241,7 +241,8 @@ void MovieClip::ApplyProperties(DisplayObject& object, const swf::PlaceObjectTag
   if (tag.colorTransform && (creating || !scripted)) object.SetColorTransform(*tag.colorTransform);
   if (tag.ratio) object.SetRatio(*tag.ratio);
   if (tag.name) object.SetName(*tag.name);
-  if (tag.clipDepth) object.SetClipDepth(*tag.clipDepth + kTimelineDepthOffset);
+  // A clip depth of 0 makes no mask.
+  if (tag.clipDepth) object.SetClipDepth(*tag.clipDepth ? *tag.clipDepth + kTimelineDepthOffset : 0);
   if (tag.blendMode) object.SetBlendMode(*tag.blendMode);
   if (tag.filters) object.SetFilters(*tag.filters);
   if (tag.cacheAsBitmap) object.SetCacheAsBitmap(*tag.cacheAsBitmap);
