@@ -1,13 +1,18 @@
 // Drawing cost: one 480 x 640 frame of a heavy scene (300 gradient shapes,
 // 100 stroked shapes, 40 bitmap fills) against the 24 fps budget (41.7 ms),
-// and shape conversion throughput in edges a second.
+// drawn straight through the renderer and as a movie's display list (the same
+// load in sprites, walked by Player::Render), and shape conversion throughput
+// in edges a second.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "engine/bitmaps/bitmap_tags.h"
+#include "engine/player.h"
 #include "engine/render/shape_paths.h"
 #include "render_cairo/cairo_renderer.h"
+#include "swf/stream_decoder.h"
+#include "tests/support/display_writer.h"
 #include "tests/support/image_writer.h"
 #include "tests/support/shape_writer.h"
 
@@ -96,6 +101,50 @@ void BM_HeavyFrame480x640(benchmark::State& state) {
   for (auto _ : state) scene.Frame(quality);
 }
 BENCHMARK(BM_HeavyFrame480x640)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same kind of load as a movie: 40 shape definitions placed 440 times in
+// 11 sprites of 40, each sprite moved and tinted.
+Bytes HeavyMovie() {
+  std::mt19937 rng(42);
+  std::vector<SwfTag> frame;
+  for (int i = 0; i < 40; ++i) {
+    swf::Shape shape =
+        i < 30 ? Blob(rng, 12, 600, {{RandomGradient(rng)}, {}}, false)
+               : Blob(rng, 16, 500, {{SolidFill({40, 160, 90, 200})}, {SolidLine(60, {0, 0, 0, 255})}}, true);
+    shape.id = static_cast<std::uint16_t>(i + 1);
+    frame.push_back(DefineShapeTag(shape));
+  }
+  std::uniform_real_distribution<double> x(0, kWidth * 20), y(0, kHeight * 20), s(0.5, 1.5);
+  for (int sprite = 0; sprite < 11; ++sprite) {
+    std::vector<SwfTag> inner;
+    for (int i = 0; i < 40; ++i) {
+      const double k = s(rng);
+      inner.push_back(
+          PlaceObject2Tag(Place(static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(rng() % 40 + 1),
+                                swf::Matrix{k, 0, 0, k, x(rng) / 2, y(rng) / 2})));
+    }
+    frame.push_back(DefineSpriteTag(static_cast<std::uint16_t>(100 + sprite), {inner}));
+    swf::ColorTransform tint;
+    tint.aMul = 0.9;
+    frame.push_back(
+        PlaceObject2Tag(Place(static_cast<std::uint16_t>(sprite + 1), static_cast<std::uint16_t>(100 + sprite),
+                              swf::Matrix::Translate(x(rng) / 2, y(rng) / 2))
+                            .Cxform(tint)));
+  }
+  return MovieOfFrames(kWidth, kHeight, {frame});
+}
+
+// Argument: the quality (0 low, 1 medium, 2 high).
+void BM_DisplayListFrame480x640(benchmark::State& state) {
+  engine::Player player;
+  player.SetMovie(std::make_shared<const LoadResult>(DecodeSwf(HeavyMovie())));
+  player.Start(0);
+  static const char* kQuality[] = {"LOW", "MEDIUM", "HIGH"};
+  player.GetContext().quality = kQuality[state.range(0)];
+  render::CairoRenderer renderer(kWidth, kHeight);
+  for (auto _ : state) player.Render(renderer, kWidth, kHeight);
+}
+BENCHMARK(BM_DisplayListFrame480x640)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ShapeConversion(benchmark::State& state) {
   std::mt19937 rng(1);

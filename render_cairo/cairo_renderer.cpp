@@ -89,6 +89,44 @@ void AddStops(cairo_pattern_t* p, const swf::Gradient& g, const swf::ColorTransf
   }
 }
 
+// The gradient's 256 colours, one per ratio, as the format's ramp gives them
+// (colour transform applied, premultiplied): linear gradients are drawn from
+// this table entry by entry, so their steps fall where the ratios put them.
+cairo_surface_t* GradientRamp(const swf::Gradient& g, const swf::ColorTransform& cx, bool opaque) {
+  cairo_surface_t* ramp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 1);
+  auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(ramp));
+  auto color = [&](const swf::GradientStop& s) { return opaque ? swf::Rgba{0, 0, 0, 255} : cx.Apply(s.color); };
+  const bool linearLight = g.interpolation == swf::InterpolationMode::LinearRgb;
+  for (int i = 0; i < 256; ++i) {
+    swf::Rgba c{0, 0, 0, 0};
+    if (!g.stops.empty()) {
+      std::size_t next = 0;
+      while (next < g.stops.size() && g.stops[next].ratio < i) ++next;
+      if (next == 0) {
+        c = color(g.stops.front());
+      } else if (next == g.stops.size()) {
+        c = color(g.stops.back());
+      } else {
+        const swf::GradientStop &a = g.stops[next - 1], &b = g.stops[next];
+        const double t = b.ratio == a.ratio ? 1.0 : (i - a.ratio) / static_cast<double>(b.ratio - a.ratio);
+        const swf::Rgba ca = color(a), cb = color(b);
+        auto mix = [&](std::uint8_t x, std::uint8_t y) {
+          if (!linearLight) return static_cast<std::uint8_t>(std::floor(x + (y - x) * t));
+          const double v = ToSrgb(ToLinear(x / 255.0) + (ToLinear(y / 255.0) - ToLinear(x / 255.0)) * t);
+          return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+        };
+        c = {mix(ca.r, cb.r), mix(ca.g, cb.g), mix(ca.b, cb.b),
+             static_cast<std::uint8_t>(std::floor(ca.a + (cb.a - ca.a) * t))};
+      }
+    }
+    const unsigned a = c.a;
+    auto pre = [a](unsigned v) { return (v * a + 127) / 255; };
+    row[i] = a << 24 | pre(c.r) << 16 | pre(c.g) << 8 | pre(c.b);
+  }
+  cairo_surface_mark_dirty(ramp);
+  return ramp;
+}
+
 // Appends `path` transformed to device space; quadratics become cubics.
 void AppendPath(cairo_t* cr, const Path& path, const swf::Matrix& m, const std::vector<bool>* closed = nullptr,
                 bool noClose = false) {
@@ -440,13 +478,23 @@ bool CairoRenderer::SetFillSource(const swf::FillStyle& style, BitmapHandle bitm
   }
   if (style.IsGradient()) {
     const swf::Gradient& g = style.gradient;
-    cairo_pattern_t* p;
     if (style.kind == swf::FillKind::LinearGradient) {
-      p = cairo_pattern_create_linear(-kPatternHalf, 0, kPatternHalf, 0);
-    } else {
-      const double focal = style.kind == swf::FillKind::FocalGradient ? std::clamp(g.focalPoint, -1.0, 1.0) : 0.0;
-      p = cairo_pattern_create_radial(focal * kPatternHalf * 0.999, 0, 0, 0, 0, kPatternHalf);
+      cairo_surface_t* ramp = GradientRamp(g, cx, mask);
+      cairo_pattern_t* p = cairo_pattern_create_for_surface(ramp);
+      cairo_surface_destroy(ramp);
+      cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+      cairo_pattern_set_extend(p, g.spread == swf::SpreadMode::Reflect  ? CAIRO_EXTEND_REFLECT
+                                  : g.spread == swf::SpreadMode::Repeat ? CAIRO_EXTEND_REPEAT
+                                                                        : CAIRO_EXTEND_PAD);
+      // Ramp entry i covers gradient x from -16384 + 128 i to -16384 + 128 (i + 1).
+      const double step = 2 * kGradientHalf / 256;
+      const bool ok = SetPatternSpace(p, toDevice * g.matrix * swf::Matrix{step, 0, 0, step, -kGradientHalf, 0});
+      if (ok) cairo_set_source(cr_, p);
+      cairo_pattern_destroy(p);
+      return ok;
     }
+    const double focal = style.kind == swf::FillKind::FocalGradient ? std::clamp(g.focalPoint, -1.0, 1.0) : 0.0;
+    cairo_pattern_t* p = cairo_pattern_create_radial(focal * kPatternHalf * 0.999, 0, 0, 0, 0, kPatternHalf);
     AddStops(p, g, cx, mask);
     cairo_pattern_set_extend(p, g.spread == swf::SpreadMode::Reflect  ? CAIRO_EXTEND_REFLECT
                                 : g.spread == swf::SpreadMode::Repeat ? CAIRO_EXTEND_REPEAT
