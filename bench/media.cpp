@@ -3,7 +3,10 @@
 // 320 x 240 video at 30 fps against its frame budget. The fixtures are made
 // with lame and ffmpeg when the benchmark starts. ffmpeg has no VP6 encoder,
 // so the video cases are the codecs it can make: Sorenson H.263 and screen video 2.
+// The movie case plays the sound through the whole player (timeline tags,
+// decoding on first start, stream blocks) and reports the process's peak memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <stdexcept>
@@ -11,7 +14,10 @@
 #include "engine/audio/mixer.h"
 #include "engine/media/audio_decoder.h"
 #include "engine/media/video_decoder.h"
+#include "engine/player.h"
+#include "swf/stream_decoder.h"
 #include "tests/support/media_fixtures.h"
+#include "tests/support/swf_writer.h"
 
 namespace {
 
@@ -22,6 +28,7 @@ constexpr double kMovieSeconds = 60;
 
 struct SoundFixtures {
   std::vector<audio::Pcm> events;   // 8 decoded MP3 sounds of 2 to 5 s
+  std::vector<Bytes> eventMp3;      // the same, as encoded
   std::vector<Bytes> streamBlocks;  // one MP3 block a frame, 60 s at 22 kHz stereo
   swf::SoundStreamHead head;
 };
@@ -37,6 +44,7 @@ const SoundFixtures& Sounds() {
       d.format = swf::ParseSoundFormat(swftag::SoundFormatByte(2, 3, true, true));
       d.data = *mp3;
       f.events.push_back(std::make_shared<const std::vector<std::int16_t>>(media::DecodeSound(d).samples));
+      f.eventMp3.push_back(*mp3);
     }
     const auto music = SineTone(22050, kMovieSeconds + 1, 330, 6000, 2);
     const auto mp3 = EncodeMp3(music, 22050, 2, 64);
@@ -81,6 +89,49 @@ void BM_Mix8Mp3EventsAndStream60s(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Mix8Mp3EventsAndStream60s)->Unit(benchmark::kMillisecond);
+
+// The same sound as a movie played the way swfrun --wav plays it: the sounds
+// defined and started by the timeline, the stream's blocks in its frames,
+// 1 / 12 s mixed after each frame. Peak memory is the whole process's.
+void BM_MovieWith8Mp3EventsAndStream60s(benchmark::State& state) {
+  const SoundFixtures& f = Sounds();
+  SwfMovie m = MakeSimpleMovie(240, 320, 0, kFps);
+  m.frameCount = static_cast<std::uint16_t>(f.streamBlocks.size());
+  const std::uint8_t mp3Stereo44 = swftag::SoundFormatByte(2, 3, true, true);
+  swftag::SoundInfoFields loop;
+  loop.loops = 100;
+  for (std::size_t i = 0; i < f.eventMp3.size(); ++i) {
+    const auto id = static_cast<std::uint16_t>(i + 1);
+    m.tags.push_back(
+        swftag::DefineSoundTag(id, mp3Stereo44, static_cast<std::uint32_t>(f.events[i]->size() / 2), f.eventMp3[i], 0));
+    m.tags.push_back(swftag::StartSoundTag(id, loop));
+  }
+  m.tags.push_back(swftag::SoundStreamHeadTag(swftag::SoundFormatByte(2, 2, true, true), 1837, true));
+  for (const Bytes& block : f.streamBlocks) {
+    m.tags.push_back(SwfTag{swf::tag::SoundStreamBlock, block, false});
+    m.tags.push_back(swftag::ShowFrameTag());
+  }
+  const auto movie = std::make_shared<const LoadResult>(DecodeSwf(WriteSwf(m)));
+  std::vector<std::int16_t> out(44100 / kFps * 2);
+  for (auto _ : state) {
+    Player player;
+    player.SetMovie(movie);
+    player.Start(0);
+    player.MixAudio(out);
+    for (std::size_t frame = 1; frame < f.streamBlocks.size(); ++frame) {
+      player.RunFrame();
+      player.MixAudio(out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["fraction_of_real_time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kMovieSeconds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_MovieWith8Mp3EventsAndStream60s)->Unit(benchmark::kMillisecond);
 
 // 30 frames (1 s) of 320 x 240 video, decoded and converted to ARGB.
 void DecodeVideo(benchmark::State& state, const char* encoder, swf::VideoCodec codec) {
