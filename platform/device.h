@@ -225,6 +225,8 @@ class Device {
   bool CreateProcess(const WString& program, const WString& commandLine);
   const std::vector<LaunchedProgram>& Launched() const { return launched_; }
   void AddSystemProgram(const WString& name) { systemPrograms_.push_back(name); }
+  // Starts a system program for real (the live device: the help viewer); null in simulation.
+  std::function<void(const WString& program, const WString& commandLine)> systemLauncher;
   // A launcher for real host processes (the live device); null in simulation.
   std::function<bool(const std::string& hostProgram, const std::string& argument)> hostLauncher;
   // A hosted control asks the desktop to open a URL: noted, then handed to

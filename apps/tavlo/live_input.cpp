@@ -16,11 +16,12 @@ void InstallStopSignals() {
 }
 
 LiveInput::LiveInput(std::optional<std::uint64_t> runMs, std::function<std::string()> status,
-                     std::function<void()> exit)
-    : runMs_(runMs), status_(std::move(status)), exit_(std::move(exit)) {}
+                     std::function<void()> exit, platform::display::LiveScreen* screen)
+    : runMs_(runMs), status_(std::move(status)), exit_(std::move(exit)), screen_(screen) {}
 
 bool LiveInput::Next(Device& device) {
-  if (ModalEntry* top = device.TopModal()) {
+  ModalEntry* top = screen_ ? nullptr : device.TopModal();  // with a window the user answers them
+  if (top) {
     if (top->kind == ModalKind::MessageBox) {
       std::cerr << "tavlo: [" << ToUtf8(device.GetWindowText(top->hwnd)) << "] "
                 << ToUtf8(device.Messages().back().text) << "\n";
@@ -36,6 +37,7 @@ bool LiveInput::Next(Device& device) {
   const std::uint64_t now = device.GetClock().NowMs();
   if (!exitChosen_ && (g_stopRequested || (runMs_ && now >= *runMs_))) {
     exitChosen_ = true;
+    if (onEnd) onEnd();
     // Dialogs end first, then the frame gets "Exit".
     for (const auto& entry : device.ModalStack()) {
       if (entry->kind == ModalKind::PopupMenu)
@@ -46,7 +48,7 @@ bool LiveInput::Next(Device& device) {
     exit_();
     return true;
   }
-  if (status_ && now >= nextStatus_) {
+  if (status_ && !screen_ && now >= nextStatus_) {
     std::cout << status_() << std::endl;
     nextStatus_ = now + 1000;
     if (!std::cout) status_ = nullptr;  // EPIPE: the reader has gone
@@ -54,6 +56,10 @@ bool LiveInput::Next(Device& device) {
   std::uint64_t wake = now + 50;
   if (const auto due = device.NextTimerDue()) wake = std::min(wake, std::max(*due, now));
   if (runMs_) wake = std::min(wake, std::max(*runMs_, now));
-  if (wake > now) device.GetClock().Sleep(wake - now);
+  if (screen_) {
+    screen_->Wait(wake);
+  } else if (wake > now) {
+    device.GetClock().Sleep(wake - now);
+  }
   return true;
 }

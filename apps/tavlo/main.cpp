@@ -2,15 +2,20 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "apps/common/live_device.h"
 #include "apps/tavlo/live_input.h"
+#include "apps/tavlo/live_services.h"
 #include "apps/tavlo/load_reporter.h"
 #include "apps/tavlo/options.h"
 #include "apps/tavlo/status_line.h"
 #include "engine/movie_control.h"
 #include "framework/app.h"
+#include "platform/display/live_screen.h"
+#include "platform/display/sdl2/sdl_backend.h"
+#include "platform/paint/snapshot.h"
 #include "platform/text.h"
 #include "player/res/player_resources.h"
 #include "player/res/resource_ids.h"
@@ -51,8 +56,29 @@ int main(int argc, char** argv) {
     std::cerr << "tavlo: cannot use device root " << root << ": " << (ec ? ec.message() : "not a folder") << "\n";
     return 1;
   }
+  // A second start (a file dropped on the window) uses the same device root.
+  setenv("TAVLO_DEVICE_ROOT", root.c_str(), 1);
   LiveDevice live(root);
   Device& device = live.device;
+  if (options.vga) device.SetScreen({480, 640, 52, 192});
+  UseDesktopServices(device);
+  auto exitPlayer = [&device]() {
+    if (CMainFrame* frame = theApp.MainFrame()) device.PostMessage(frame->m_hWnd, WM_COMMAND, res::ID_EXIT);
+  };
+  std::unique_ptr<platform::display::SdlBackend> window;
+  if (!options.headless) {
+    std::string error;
+    const ScreenConfig& s = device.Screen();
+    window = platform::display::SdlBackend::Open(s.width, s.height, options.scale, "Tavlo", error);
+    if (!window) std::cerr << "tavlo: " << error << "; running headless\n";
+  }
+  std::unique_ptr<platform::display::LiveScreen> screen;
+  if (window) {
+    screen = std::make_unique<platform::display::LiveScreen>(device, *window);
+    if (!screen->StartAudio()) std::cerr << "tavlo: no sound output; playing silently\n";
+    screen->onClose = exitPlayer;
+    screen->onDrop = [](const std::string& path) { StartSecondInstance(path); };
+  }
   device.echoStdout = true;
   device.SetModulePath(options.module);
   device.InstallModule();
@@ -66,10 +92,13 @@ int main(int argc, char** argv) {
         reporter.Check();
         return Status(device, reporter);
       },
-      [&device]() {
-        if (CMainFrame* frame = theApp.MainFrame()) device.PostMessage(frame->m_hWnd, WM_COMMAND, res::ID_EXIT);
-      });
+      exitPlayer, screen.get());
   input.SetIdle([&reporter]() { reporter.Check(); });
+  input.onEnd = [&device, &options]() {
+    if (!options.screenshot.empty() && !platform::paint::WriteSnapshot(device, options.screenshot)) {
+      std::cerr << "tavlo: cannot write " << options.screenshot << "\n";
+    }
+  };
   device.SetInputSource(&input);
   const int code = AfxWinMain(theApp, device, PlayerResources(), FromUtf8(options.commandLine));
   std::cout.flush();

@@ -14,6 +14,10 @@ struct TavloOptions {
   std::optional<std::uint64_t> runMs;  // end after this long; nullopt: run until a signal
   WString module = u"\\Program Files\\Tavlo\\tavlo.exe";
   bool withControl = true;
+  bool headless = false;    // no window even when a display is there
+  bool vga = false;         // a 480 x 640 screen at 192 dpi
+  int scale = 0;            // the window's whole scale factor; 0: the largest that fits, at most 2
+  std::string screenshot;   // a PNG of the screen written at the end of the run
   std::string commandLine;  // the movie, as the player gets it
 };
 

@@ -100,6 +100,7 @@ bool Device::CreateProcess(const WString& program, const WString& commandLine) {
   for (const WString& known : systemPrograms_) {
     if (Lower(known) == Lower(program)) {
       launched_.push_back({program, commandLine});
+      if (systemLauncher) systemLauncher(program, commandLine);
       return true;
     }
   }

@@ -54,7 +54,8 @@ bool OpenUrlOnDesktop(const std::string& url) {
     return false;
   const bool web =
       StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "mailto:");
-  if (!web && !(StartsWithNoCase(url, "file:///") && HarmlessFile(url.substr(7)))) return false;
+  // A file URL's place in the page (#name) is not part of the file's name.
+  if (!web && !(StartsWithNoCase(url, "file:///") && HarmlessFile(url.substr(7, url.find('#') - 7)))) return false;
   const char* path = std::getenv("PATH");
   const std::string opener = FindInSearchPath("xdg-open", path ? path : "/usr/local/bin:/usr/bin:/bin");
   return !opener.empty() && LaunchProcess(opener, url);

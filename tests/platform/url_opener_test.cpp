@@ -23,7 +23,7 @@ TEST(UrlOpener, FindsExecutablesOnAbsolutePathEntriesOnly) {
 
 TEST(UrlOpener, RefusesWhatIsNotAPlainUrl) {
   for (const char* url : {"", "-h", "javascript:alert(1)", "file:///bin/sh", "http://x/\n--help", "ftp://x/",
-                          "file:///nonexistent/a.txt"})
+                          "file:///nonexistent/a.txt", "file:///bin/sh#top"})
     EXPECT_FALSE(OpenUrlOnDesktop(url)) << url;
 }
 

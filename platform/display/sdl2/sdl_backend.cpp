@@ -44,19 +44,28 @@ int SdlBackend::FittingScale(int width, int height, int wanted) {
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height, int scale, const std::string& title,
                                              std::string& error) {
+  // Without a desktop to talk to, SDL would probe its drivers noisily and end
+  // up off-screen: say so before it starts.
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!SDL_getenv("SDL_VIDEODRIVER") && !(x11 && *x11) && !(wayland && *wayland)) {
+    error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
   // Without a display SDL falls back to an off-screen driver: that is no window for a person.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy") {
     if (!SDL_getenv("SDL_VIDEODRIVER")) {
-      error = std::string("no display (SDL video driver ") + (driver ? driver : "none") + ")";
+      error = std::string("no display (SDL found only its ") + (driver ? driver : "no") + " video driver)";
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
   }
+  if (scale <= 0) scale = FittingScale(width, height, 2);
   auto sdl = std::make_unique<Sdl>();
   sdl->width = width;
   sdl->height = height;
@@ -65,7 +74,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height, int scale, c
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, 0);
   if (sdl->window) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
   if (!sdl->renderer || SDL_RenderSetLogicalSize(sdl->renderer, width, height) != 0 || !sdl->MakeTexture()) {
-    error = SDL_GetError();
+    error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

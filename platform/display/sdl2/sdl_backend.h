@@ -12,7 +12,8 @@ namespace platform::display {
 
 class SdlBackend final : public DisplayBackend {
  public:
-  // Opens the window; nullopt (with the reason in `error`) when no display can be used.
+  // Opens the window at a whole scale factor (0: the largest up to 2 that fits
+  // the desktop); null (with the reason in `error`) when no display can be used.
   static std::unique_ptr<SdlBackend> Open(int width, int height, int scale, const std::string& title,
                                           std::string& error);
   ~SdlBackend() override;
