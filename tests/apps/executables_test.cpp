@@ -44,6 +44,7 @@ Outcome Exec(const std::string& program, std::vector<std::string> args, const st
              bool closedStdout = false) {
   TempDir logs("tavlo-exec");
   const std::string out = logs.Path() + "/out", err = logs.Path() + "/err";
+  if (program == "tavlo") args.insert(args.begin(), "--headless");  // never a window, even on a desktop
   args.insert(args.begin(), kApps + program);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -171,6 +172,17 @@ TEST(ExecutablesTest, SwfrunWavHoldsTheWholeRunsSoundTheSameEachTime) {
   const Outcome bad = Exec("swfrun", {"--wav", dir.Path() + "/no/such/dir/x.wav", "sound.swf"}, dir.Path());
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("cannot write"), std::string::npos) << bad.err;
+}
+
+TEST(ExecutablesTest, DamagedMovieIsSaidOnceAndStillPlays) {
+  TempDir dir("tavlo-damaged");
+  const Bytes whole = WriteSwf(MakeSimpleMovie(100, 100, 30));
+  WriteFileBytes(dir.Path() + "/cut.swf", Bytes(whole.begin(), whole.begin() + whole.size() * 2 / 3));
+  const Outcome run = Exec("tavlo", {"--device-root", dir.Path() + "/root", "--run-ms", "2200", "cut.swf"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Count(run.err, "tavlo: file://" + dir.Path() + "/cut.swf is damaged: "), 1u) << run.err;
+  EXPECT_NE(run.err.find("the header claims"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("tavlo: playing"), std::string::npos) << run.out;
 }
 
 TEST(ExecutablesTest, ReaderGoingAwayDoesNotEndThePlayer) {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The real tavlo in an SDL window on Xvfb: a tap on the "Menu" soft key opens
+# its pop-up, the Down key moves in it, and the window's picture (captured by
+# the X server) matches the player's own --screenshot of that moment.
+# Usage: window_xvfb.sh TAVLO (TAVLO_E2E_KEEP=DIR keeps the pictures). Exit 77 (skipped) without Xvfb, xdotool or a capture tool.
+set -uo pipefail
+tavlo=$1
+for tool in Xvfb xdotool compare python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+work=$(mktemp -d /tmp/tavlo-xvfb.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  [[ -n "${TAVLO_E2E_KEEP:-}" ]] && cp "$work"/*.png "$TAVLO_E2E_KEEP"/ 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number: the server writes it when it is ready.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+export DISPLAY=":$(head -1 "$work/display")"
+
+# A still movie (one frame, grey background), so the picture holds still between the two captures.
+python3 - "$work/still.swf" <<'PY'
+import struct, sys
+def rect(xmax, ymax):
+    n = 16
+    bits = format(n, '05b') + ''.join(format(v, '0%db' % n) for v in (0, xmax, 0, ymax))
+    bits += '0' * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+body = rect(4800, 6400) + struct.pack('<HH', 12 << 8, 1)
+body += struct.pack('<H', (9 << 6) | 3) + bytes([0x80, 0x80, 0x80])  # SetBackgroundColor
+body += struct.pack('<H', 1 << 6) + struct.pack('<H', 0)              # ShowFrame, End
+open(sys.argv[1], 'wb').write(b'FWS' + bytes([6]) + struct.pack('<I', 8 + len(body)) + body)
+PY
+
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
+  "$tavlo" --device-root "$work/device" --scale 1 --run-ms 6000 --screenshot "$work/own.png" "$work/still.swf" \
+  >"$work/out.log" 2>"$work/err.log" &
+player=$!
+pids+=($player)
+window=$(timeout 10 xdotool search --sync --name '^Tavlo$' | head -1)
+[[ -n "$window" ]] || { echo "FAIL: no Tavlo window"; cat "$work/err.log"; exit 1; }
+
+capture() {  # the window's picture as PNG: ImageMagick's import, else xwd through convert
+  if command -v import >/dev/null && import -window "$window" "$1" 2>/dev/null; then return 0; fi
+  command -v xwd >/dev/null && xwd -silent -id "$window" -out "$work/x.xwd" && convert "xwd:$work/x.xwd" "$1"
+}
+differing() { compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+sleep 1.5
+capture "$work/before.png" || { echo "skipped: no way to capture the window"; exit 77; }
+xdotool mousemove --window "$window" 220 308 click 1  # the "Menu" soft key, bottom right
+sleep 0.5
+xdotool key --window "$window" Down
+sleep 0.7
+capture "$work/after.png"
+wait "$player"
+status=$?
+pids=("${pids[0]}")
+[[ $status -eq 0 ]] || { echo "FAIL: tavlo ended with $status"; cat "$work/err.log"; exit 1; }
+[[ -f "$work/own.png" ]] || { echo "FAIL: no --screenshot written"; cat "$work/err.log"; exit 1; }
+
+changed=$(differing "$work/before.png" "$work/after.png")
+same=$(differing "$work/after.png" "$work/own.png")
+echo "pixels changed by the tap and key: $changed; window vs --screenshot: $same differ"
+if ((changed < 500)); then echo "FAIL: the menu did not open"; exit 1; fi
+if ((same > 50)); then
+  echo "FAIL: the window does not show the screen"
+  exit 1
+fi
+echo "ok"
