@@ -234,6 +234,10 @@ class Device {
   void OpenUrl(const std::string& url);
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
   std::function<bool(const std::string& url)> hostUrlOpener;
+  // Whether the user asked the program to end (Ctrl+C or SIGTERM on the live
+  // device); long waits before the message loop runs check it. Null: never.
+  std::function<bool()> stopRequested;
+  bool StopRequested() const { return stopRequested && stopRequested(); }
   WString CurrentDirectory() const { return cwd_; }
   void SetCurrentDirectory(const WString& dir) { cwd_ = dir; }
 

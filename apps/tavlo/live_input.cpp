@@ -15,6 +15,8 @@ void InstallStopSignals() {
   std::signal(SIGTERM, OnStopSignal);
 }
 
+bool StopRequested() { return g_stopRequested != 0; }
+
 LiveInput::LiveInput(std::optional<std::uint64_t> runMs, std::function<std::string()> status,
                      std::function<void()> exit, platform::display::LiveScreen* screen)
     : runMs_(runMs), status_(std::move(status)), exit_(std::move(exit)), screen_(screen) {}

@@ -37,3 +37,5 @@ class LiveInput final : public InputSource {
 
 // Installs SIGINT / SIGTERM handlers that ask the live input to end.
 void InstallStopSignals();
+// Whether SIGINT or SIGTERM arrived.
+bool StopRequested();

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   if (options.withControl)
     device.RegisterControl(kFlashClassId, reporter.Wrap(engine::MovieControlFactory(render::CairoRendererFactory())));
   InstallStopSignals();
+  device.stopRequested = StopRequested;
   LiveInput input(
       options.runMs,
       [&device, &reporter]() {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,6 @@ using std::chrono::milliseconds;
 
 constexpr std::string_view kRequest = "activate";
 constexpr std::string_view kReply = "ok";
-constexpr milliseconds kClientTimeout{2000};
 constexpr milliseconds kServerReadTimeout{500};
 constexpr std::size_t kMaxLine = 64;
 
@@ -139,12 +139,20 @@ void InstanceServer::Release() {
   lock_.Reset();
 }
 
-std::optional<InstanceServer> InstanceServer::Acquire(const std::string& hostRoot, const std::string& moduleKey) {
-  UniqueFd lock(::open(InstanceLockPath(hostRoot, moduleKey).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (!lock.Valid()) return std::nullopt;
+std::optional<InstanceServer> InstanceServer::Acquire(const std::string& hostRoot, const std::string& moduleKey,
+                                                      std::string* lockError) {
+  const std::string lockPath = InstanceLockPath(hostRoot, moduleKey);
+  UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (!lock.Valid()) {
+    if (lockError) *lockError = "cannot create the instance lock " + lockPath + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
   struct flock request = WholeFileLock(F_WRLCK);
   while (::fcntl(lock.Get(), F_OFD_SETLK, &request) != 0) {
-    if (errno != EINTR) return std::nullopt;
+    if (errno == EINTR) continue;
+    if (lockError && errno != EAGAIN && errno != EACCES)
+      *lockError = "cannot lock the instance lock " + lockPath + ": " + std::strerror(errno);
+    return std::nullopt;
   }
 
   // We hold the lock, so a socket file left here is a crashed instance's: replace it.
@@ -178,10 +186,10 @@ int InstanceServer::PollActivations() {
   return activations;
 }
 
-bool RequestActivation(const std::string& hostRoot, const std::string& moduleKey) {
+bool RequestActivation(const std::string& hostRoot, const std::string& moduleKey, int timeoutMs) {
   const auto addr = SocketAddress(InstanceSocketPath(hostRoot, moduleKey));
   if (!addr) return false;
-  const auto deadline = Clock::now() + kClientTimeout;
+  const auto deadline = Clock::now() + milliseconds(std::max(timeoutMs, 0));
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return false;
   while (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {

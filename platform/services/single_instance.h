@@ -16,8 +16,10 @@ class InstanceServer {  // held by the running (first) instance
  public:
   // Tries to become the running instance for moduleKey under hostRoot.
   // nullopt when another process (or another server in this one) holds it,
-  // or when the lock file cannot be created.
-  static std::optional<InstanceServer> Acquire(const std::string& hostRoot, const std::string& moduleKey);
+  // or when the lock file cannot be created; then `lockError` (when given)
+  // says why, and stays empty when the lock is merely held.
+  static std::optional<InstanceServer> Acquire(const std::string& hostRoot, const std::string& moduleKey,
+                                               std::string* lockError = nullptr);
 
   InstanceServer(InstanceServer&& other) noexcept;
   InstanceServer& operator=(InstanceServer&& other) noexcept;
@@ -43,8 +45,8 @@ class InstanceServer {  // held by the running (first) instance
 };
 
 // A second start asks the running instance to come forward. True when it
-// answered "ok" within two seconds; false at once when nothing is listening.
-bool RequestActivation(const std::string& hostRoot, const std::string& moduleKey);
+// answered "ok" within `timeoutMs`; false at once when nothing is listening.
+bool RequestActivation(const std::string& hostRoot, const std::string& moduleKey, int timeoutMs = 2000);
 
 // Whether some process holds the instance lock for moduleKey now. Probing does
 // not take the lock, so it never makes a concurrent Acquire fail.

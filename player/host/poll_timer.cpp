@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "framework/app.h"
 #include "platform/text.h"
@@ -76,6 +77,13 @@ void CPlayerView::OnPollTimer(UINT) {
     return;
   }
 
+  auto* app = dynamic_cast<CPlayerApp*>(AfxGetApp());
+  if (g_bCompanionPending && app && !app->m_unhandedMovie.empty()) {
+    g_bCompanionPending = 0;
+    OnStop();
+    OpenMovieUrl(u"file://" + std::exchange(app->m_unhandedMovie, WString()));
+    return;
+  }
   if (g_bCompanionPending) {
     WString module = d.ModulePath().substr(0, kModulePathChars - 1);
     // A module path too long to take ".swf" within the buffer has no companion movie.

@@ -38,17 +38,19 @@ bool IsReadableFile(FileSystem& files, const WString& path) {
 
 // Replaces the hand-off file whole: the record goes to a temporary file in the
 // device root that is then renamed over it, so a reader never sees half a
-// record. Nothing is left behind when any step fails.
-void WriteHandOff(FileSystem& files, const std::string& record) {
-  if (files.IsReadOnly(kHandOffPath)) return;
+// record. Nothing is left behind when any step fails; false then.
+bool WriteHandOff(FileSystem& files, const std::string& record) {
+  if (files.IsReadOnly(kHandOffPath)) return false;
   const WString temp = WString(kHandOffPath) + u"." + FromUtf8(std::to_string(::getpid())) + u".tmp";
   FilePtr f = files.Open(temp, "wb");
-  if (!f) return;
+  if (!f) return false;
   const bool written = std::fwrite(record.data(), 1, record.size(), f.get()) == record.size();
   if (std::fclose(f.release()) != 0 || !written ||
       std::rename(files.HostPath(temp).c_str(), files.HostPath(kHandOffPath).c_str()) != 0) {
     files.Delete(temp);
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -60,6 +62,10 @@ bool CPlayerApp::InitApplication() {
   g_bCompanionPending = 1;
   // The help request starts the system's help viewer.
   d.AddSystemProgram(u"peghelp.exe");
-  if (IsReadableFile(d.Files(), m_lpCmdLine)) WriteHandOff(d.Files(), HandOffRecord(m_lpCmdLine));
+  // A record that cannot be written (an unwritable device root) would leave
+  // this start without its own movie: it is kept here for the first tick.
+  m_unhandedMovie.clear();
+  if (IsReadableFile(d.Files(), m_lpCmdLine) && !WriteHandOff(d.Files(), HandOffRecord(m_lpCmdLine)))
+    m_unhandedMovie = m_lpCmdLine.substr(0, kHandOffBufferChars - 1);
   return CWinApp::InitApplication();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application: start-up of the player and its two commands.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/app.h"
@@ -16,6 +17,13 @@ class CPlayerApp : public CWinApp {
   // Gives up the running-instance claim (the lock and its socket).
   int ExitInstance() override;
   CMainFrame* MainFrame() const;
+
+  // How a second start asks the running instance to come forward, waiting at
+  // most timeoutMs for its answer (tests replace it; default: the instance socket).
+  std::function<bool(int timeoutMs)> requestActivation;
+  // The start's own movie when it could not be left in the hand-off file (an
+  // unwritable device root): the first poll tick plays it instead of the companion.
+  WString m_unhandedMovie;
 
  protected:
   const MessageMap* GetMessageMap() const override;

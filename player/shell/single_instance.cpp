@@ -2,6 +2,7 @@
 // come to the front and ends, or runs on its own when nobody answers.
 #include "platform/services/single_instance.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr int kActivationAttempts = 40;
 constexpr int kAttemptSpacingMs = 250;
 constexpr int kHandedOverExitCode = -1;
+constexpr int kInterruptedExitCode = 130;  // as a shell reports a program ended by SIGINT
 }  // namespace
 
 std::optional<int> CPlayerApp::CheckSingleInstance() {
@@ -21,7 +23,8 @@ std::optional<int> CPlayerApp::CheckSingleInstance() {
   const std::string module = ToUtf8(d.ModulePath());
 
   m_instance.reset();  // a new start of this app object: an earlier run's claim is over
-  if (std::optional<InstanceServer> server = InstanceServer::Acquire(root, module)) {
+  std::string lockError;
+  if (std::optional<InstanceServer> server = InstanceServer::Acquire(root, module, &lockError)) {
     m_instance = std::make_shared<InstanceServer>(std::move(*server));
     // Each pump that runs dry answers waiting second starts and brings the
     // main window forward once for each.
@@ -34,12 +37,36 @@ std::optional<int> CPlayerApp::CheckSingleInstance() {
     });
     return std::nullopt;
   }
-
-  for (int attempt = 0; attempt < kActivationAttempts; ++attempt) {
-    if (attempt > 0) d.Sleep(kAttemptSpacingMs);
-    if (RequestActivation(root, module)) return kHandedOverExitCode;
+  if (!lockError.empty()) {
+    // No lock can be had here (an unwritable device root), so no other instance
+    // can hold one either: asking around would only stall the start.
+    std::fprintf(stderr, "tavlo: %s; running as a lone instance\n", lockError.c_str());
+    return std::nullopt;
   }
-  return std::nullopt;  // nobody answered: run as a second instance
+
+  // The specified retry: 40 attempts, each starting 250 ms after the one
+  // before. An attempt waits for the answer no longer than the spacing, so a
+  // running instance that is frozen costs the same ten seconds as an absent one.
+  std::function<bool(int)> request = requestActivation;
+  if (!request) request = [&root, &module](int timeoutMs) { return RequestActivation(root, module, timeoutMs); };
+  const std::uint64_t start = d.GetClock().NowMs();
+  for (int attempt = 0; attempt < kActivationAttempts; ++attempt) {
+    const std::uint64_t due = start + static_cast<std::uint64_t>(attempt) * kAttemptSpacingMs;
+    if (d.GetClock().NowMs() < due) d.Sleep(due - d.GetClock().NowMs());
+    if (request(kAttemptSpacingMs)) return kHandedOverExitCode;
+    if (attempt == 0) {
+      std::fprintf(stderr,
+                   "tavlo: another instance is running on this device root but does not answer; "
+                   "trying for %d s more (Ctrl+C ends)\n",
+                   kActivationAttempts * kAttemptSpacingMs / 1000);
+    }
+    if (d.StopRequested()) {
+      std::fprintf(stderr, "tavlo: stopped while waiting for the running instance\n");
+      return kInterruptedExitCode;
+    }
+  }
+  std::fprintf(stderr, "tavlo: the running instance never answered; running as a second instance\n");
+  return std::nullopt;
 }
 
 int CPlayerApp::ExitInstance() {

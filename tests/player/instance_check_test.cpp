@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "framework/wnd.h"
 #include "platform/services/single_instance.h"
@@ -116,6 +118,61 @@ TEST_F(InstanceCheckTest, DifferentModulesRunSideBySide) {
   EXPECT_EQ(a.CheckSingleInstance(), std::nullopt);
   EXPECT_EQ(b.CheckSingleInstance(), std::nullopt);
   EXPECT_EQ(second_.clock.NowMs(), 0u);
+}
+
+// A lock held by a process that never answers (frozen): every attempt waits
+// for the answer only as long as the spacing, so the whole check takes the
+// specified 40 x 250 ms, says what it is doing, and can be stopped.
+class FrozenInstanceTest : public InstanceCheckTest {
+ protected:
+  void SetUp() override {
+    starting_.Bind(second_.device, PlayerResources(), u"");
+    starting_.requestActivation = [this](int timeoutMs) {
+      timeouts_.push_back(timeoutMs);
+      second_.clock.Sleep(static_cast<std::uint64_t>(timeoutMs));  // no answer within the time given
+      return false;
+    };
+    held_ = InstanceServer::Acquire(root_.Path(), Module());
+    ASSERT_TRUE(held_);
+  }
+  CPlayerApp starting_;
+  std::optional<InstanceServer> held_;
+  std::vector<int> timeouts_;
+};
+
+TEST_F(FrozenInstanceTest, WaitsTheSpecifiedTenSecondsAndSaysSo) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(starting_.CheckSingleInstance(), std::nullopt);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(timeouts_, std::vector<int>(40, 250));
+  EXPECT_EQ(second_.clock.NowMs(), 40u * 250u);  // not 40 x (2 s + 250 ms)
+  EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+  EXPECT_NE(said.find("running as a second instance"), std::string::npos) << said;
+}
+
+TEST_F(FrozenInstanceTest, StopRequestEndsTheWait) {
+  int asked = 0;
+  second_.device.stopRequested = [&asked] { return ++asked >= 3; };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(starting_.CheckSingleInstance(), 130);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(timeouts_.size(), 3u);
+}
+
+TEST_F(InstanceCheckTest, NoLockToBeHadRunsAloneAtOnce) {
+  // The lock file cannot be created (as in an unwritable device root).
+  std::filesystem::create_directories(InstanceLockPath(root_.Path(), Module()));
+  CPlayerApp starting;
+  starting.Bind(second_.device, PlayerResources(), u"");
+  int asked = 0;
+  starting.requestActivation = [&asked](int) { return ++asked, false; };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(starting.CheckSingleInstance(), std::nullopt);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(second_.clock.NowMs(), 0u);
+  EXPECT_NE(said.find("cannot create the instance lock"), std::string::npos) << said;
+  EXPECT_NE(said.find("running as a lone instance"), std::string::npos) << said;
 }
 
 }  // namespace
