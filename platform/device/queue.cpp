@@ -150,6 +150,11 @@ LRESULT Device::BaseDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (DispatchControl* control = ControlOf(hwnd)) control->Tick(clock_.NowMs());
       }
       return 0;
+    case WM_ACTIVATE:
+      // An activated top-level window gets the keyboard focus unless it already
+      // holds it somewhere inside.
+      if ((wParam & 0xFFFFu) != WA_INACTIVE && GetTopLevel(focus_) != hwnd) SetFocus(hwnd);
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
