@@ -110,7 +110,8 @@ void MovieControl::Poll() {
   LoadProgress progress = channel_->Poll();
   readyState_ = progress.readyState;
   error_ = progress.error;
-  if (!error_.empty()) {
+  // A failed load shows nothing; a broken-off download keeps the frames that arrived.
+  if (!error_.empty() && progress.readyState == 0) {
     DropMovie();
     return;
   }
@@ -299,6 +300,12 @@ Variant MovieControl::Get(std::int32_t dispatchId) {
       return quality_;
     case dispid::EngineLoadError:
       return FromUtf8(error_);
+    case dispid::EngineLoadWarnings: {
+      std::string lines;
+      for (const std::string& w : movie_ ? movie_->warnings : std::vector<std::string>()) lines += w + "\n";
+      if (!lines.empty()) lines.pop_back();
+      return FromUtf8(lines);
+    }
     case dispid::EngineFrameRate:
       return player_ && player_->Header() ? player_->Header()->FrameRate() : 0.0;
     default:

@@ -24,6 +24,9 @@ constexpr std::int32_t EngineLoadError = 0x7FFF0001;
 // Get: the movie's frame rate in frames a second as its header gives it (double;
 // 0 before a header is known). A header rate of 0 is played at 12.
 constexpr std::int32_t EngineFrameRate = 0x7FFF0002;
+// Get: what the loader skipped or mended in a damaged movie, one warning a line
+// (WString, empty for a sound movie or before the whole movie is in).
+constexpr std::int32_t EngineLoadWarnings = 0x7FFF0003;
 }  // namespace dispid
 
 namespace engine {

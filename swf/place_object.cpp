@@ -68,12 +68,12 @@ std::optional<PlaceObjectTag> ReadPlaceObject(std::uint16_t code, std::span<cons
   if (r.overrun()) return std::nullopt;
   place.move = flags & 0x01;
   const bool hasClassName = (flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02));
-  if (hasClassName) place.className = r.String();
+  if (hasClassName) place.className = r.String(kMaxNameBytes);
   if (flags & 0x02) place.characterId = r.U16();
   if (flags & 0x04) place.matrix = ReadMatrix(r);
   if (flags & 0x08) place.colorTransform = ReadColorTransform(r, true);
   if (flags & 0x10) place.ratio = r.U16();
-  if (flags & 0x20) place.name = r.String();
+  if (flags & 0x20) place.name = r.String(kMaxNameBytes);
   if (flags & 0x40) place.clipDepth = r.U16();
   if (r.overrun()) return std::nullopt;
   if (flags2 & 0x01) {

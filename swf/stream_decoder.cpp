@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "swf/bit_reader.h"
+#include "swf/records/reader.h"
 #include "swf/tag_codes.h"
 
 namespace {
@@ -103,6 +104,7 @@ void SwfStreamDecoder::Decode(std::span<const std::uint8_t> bytes) {
       break;
     case InflateStatus::Corrupt:
       inflaterDone_ = true;
+      corruptBody_ = inflater_->Problem();
       result_.warnings.push_back("damaged compressed data (" + inflater_->Problem() + "); kept the " +
                                  std::to_string(result_.body.size()) + " bytes before it");
       break;
@@ -171,7 +173,12 @@ void SwfStreamDecoder::IndexTags() {
     const auto contents = body.subspan(tag.offset, tag.length);
     if (code == swf::tag::FrameLabel && !pending_.label) {
       const auto nul = std::find(contents.begin(), contents.end(), std::uint8_t{0});
-      pending_.label.emplace(contents.begin(), nul);
+      const auto length = static_cast<std::size_t>(nul - contents.begin());
+      if (length > swf::kMaxNameBytes) {
+        result_.warnings.push_back("a frame label of " + std::to_string(length) + " bytes is cut to " +
+                                   std::to_string(swf::kMaxNameBytes));
+      }
+      pending_.label.emplace(contents.begin(), contents.begin() + std::min(length, swf::kMaxNameBytes));
     } else if (code == swf::tag::SetBackgroundColor && contents.size() >= 3 && !result_.background) {
       result_.background = static_cast<std::uint32_t>(contents[0] << 16 | contents[1] << 8 | contents[2]);
     }
@@ -186,7 +193,13 @@ void SwfStreamDecoder::Finish() {
     return;
   }
   if (!result_.headerKnown) {
-    Fail("the file ends inside the movie header (stage, rate, frame count)");
+    if (!corruptBody_.empty()) {
+      const char* kind = result_.header.signature == 'Z' ? "LZMA" : "zlib";
+      Fail(std::string("the ") + kind + "-compressed body is damaged (" + corruptBody_ +
+           ") before the movie header (stage, rate, frame count)");
+    } else {
+      Fail("the file ends inside the movie header (stage, rate, frame count)");
+    }
     return;
   }
   const std::size_t body = result_.body.size();

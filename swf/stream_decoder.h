@@ -46,6 +46,7 @@ class SwfStreamDecoder {
   std::size_t prefixNeeded_ = 8;
   std::unique_ptr<BodyInflater> inflater_;
   bool inflaterDone_ = false;
+  std::string corruptBody_;  // why the compressed body could not be decoded further
   std::uint64_t bytesIn_ = 0;
   std::size_t bodyLimit_ = 0;
   std::size_t parsePos_ = 0;  // next tag header in the body

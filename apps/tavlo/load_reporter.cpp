@@ -57,14 +57,28 @@ void LoadReporter::Check() {
 void LoadReporter::Settle(DispatchControl& control) {
   if (settled_) return;
   const WString error = VariantToText(control.Invoke(dispid::EngineLoadError, InvokeKind::Get, {}));
+  const int readyState = VariantToInt(control.Invoke(dispid::ReadyState, InvokeKind::Get, {}));
+  std::string line;
   if (!error.empty()) {
     settled_ = true;
     if (IsCompanion(url_)) {
-      std::fprintf(stderr, "tavlo: no companion movie (%s)\n", ToUtf8(url_).c_str());
+      line = "tavlo: no companion movie (" + ToUtf8(url_) + ")";
+    } else if (readyState > 0) {
+      line = "tavlo: " + ToUtf8(url_) + " is incomplete: " + ToUtf8(error) + "; showing what arrived";
     } else {
-      std::fprintf(stderr, "tavlo: cannot play %s: %s\n", ToUtf8(url_).c_str(), ToUtf8(error).c_str());
+      line = "tavlo: cannot play " + ToUtf8(url_) + ": " + ToUtf8(error);
     }
-    return;
+  } else if (readyState >= 4) {
+    settled_ = true;
+    const std::string warnings = ToUtf8(VariantToText(control.Invoke(dispid::EngineLoadWarnings, InvokeKind::Get, {})));
+    if (!warnings.empty()) {
+      std::string joined;
+      for (char c : warnings) joined += c == '\n' ? std::string("; ") : std::string(1, c);
+      line = "tavlo: " + ToUtf8(url_) + " is damaged: " + joined;
+    }
   }
-  if (VariantToInt(control.Invoke(dispid::ReadyState, InvokeKind::Get, {})) >= 4) settled_ = true;
+  // The same load tried again (the player opens a movie more than once) is said once.
+  if (line.empty() || line == lastLine_) return;
+  lastLine_ = line;
+  std::fprintf(stderr, "%s\n", line.c_str());
 }

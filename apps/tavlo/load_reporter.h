@@ -1,9 +1,8 @@
 #pragma once
 // Stands between the player and the movie control and reports, once on
 // standard error, each load that fails, with the URL the player gave and the
-// control's reason. The companion movie's failure (its absence is normal) is
-// one quiet line. Every call (Invoke, painting, input, ticks, sound) is
-// passed through unchanged.
+// control's reason, and what the loader skipped in a damaged movie. The companion movie's failure (its absence is
+// normal) is one quiet line. Every call (Invoke, painting, input, ticks, sound) is passed through unchanged.
 #include <memory>
 #include <string>
 
@@ -31,4 +30,5 @@ class LoadReporter {
   DispatchControl* live_ = nullptr;  // the inner control of the wrapper alive now
   WString url_;
   bool settled_ = true;
+  std::string lastLine_;  // the last line said
 };

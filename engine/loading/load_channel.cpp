@@ -32,6 +32,14 @@ void LoadChannel::Fail(std::string reason) {
   state_.error = reason.empty() ? "the movie could not be loaded" : std::move(reason);
 }
 
+void LoadChannel::BreakOff(std::string reason) {
+  std::lock_guard lock(mu_);
+  if (!state_.error.empty()) return;
+  state_.movie.reset();
+  state_.readyState = std::min(state_.readyState, 3);
+  state_.error = reason.empty() ? "the movie broke off" : std::move(reason);
+}
+
 LoadProgress LoadChannel::Poll() {
   std::lock_guard lock(mu_);
   LoadProgress out;

@@ -20,7 +20,8 @@ struct StreamedFrame {
 // What changed since the last poll.
 struct LoadProgress {
   int readyState = 0;  // 0 loading, 2 header known, 3 first frame in, 4 whole movie in
-  std::string error;   // set once the movie cannot be had; readyState is then 0
+  std::string error;   // set once the movie cannot be had (readyState is then 0), or once a
+                       // download broke off (readyState stays below 4; the frames in stay)
   std::optional<MovieHeader> header;
   std::vector<StreamedFrame> newFrames;  // frames streamed since the last poll, in order
   std::optional<LoadResult> movie;       // the whole decoded movie, handed over once
@@ -32,6 +33,9 @@ class LoadChannel {
   void PublishFrames(std::vector<StreamedFrame> frames);
   void Complete(LoadResult movie);
   void Fail(std::string reason);
+  // The source ended before the whole movie arrived: an error, but the header
+  // and the frames published so far stay.
+  void BreakOff(std::string reason);
   // The loader has stopped touching the channel (its thread can be joined at once).
   void MarkLoaderDone() { loaderDone_ = true; }
   bool LoaderDone() const { return loaderDone_; }

@@ -57,7 +57,24 @@ bool MovieLoader::Feed(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-void MovieLoader::Finish() { Complete({}); }
+void MovieLoader::Finish() {
+  // A download that ends before the length its header declares is broken off,
+  // not complete; a file keeps what it has, with warnings.
+  const LoadResult& r = decoder_.Result();
+  if (streamFrames_ && !done_ && r.headerKnown && 8 + r.body.size() < r.header.fileLength) {
+    BreakOff("the download ended early");
+    return;
+  }
+  Complete({});
+}
+
+void MovieLoader::BreakOff(const std::string& reason) {
+  done_ = true;
+  Publish();
+  const LoadResult& r = decoder_.Result();
+  channel_->BreakOff(reason + " (" + std::to_string(8 + r.body.size()) + " of " + std::to_string(r.header.fileLength) +
+                     " bytes)");
+}
 
 void MovieLoader::Complete(const std::string& brokenOff) {
   if (done_) return;
@@ -76,7 +93,11 @@ void MovieLoader::Complete(const std::string& brokenOff) {
 void MovieLoader::Fail(const std::string& reason) {
   if (done_) return;
   if (decoder_.Result().headerKnown) {
-    Complete(reason);
+    if (streamFrames_) {
+      BreakOff("the download broke off: " + reason);
+    } else {
+      Complete(reason);
+    }
     return;
   }
   done_ = true;

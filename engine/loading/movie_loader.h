@@ -17,14 +17,17 @@ class MovieLoader {
 
   // Takes the next bytes; false once the movie is refused (the channel has the reason).
   bool Feed(std::span<const std::uint8_t> bytes);
-  // The source ended normally: the movie is complete with what is sound.
+  // The source ended normally: the movie is complete with what is sound. A
+  // download that ends before the header's declared length is broken off.
   void Finish();
-  // The source broke off. Once the header is known this keeps what arrived (as
-  // a truncated file would); before that the movie fails with `reason`.
+  // The source broke off. Before the header is known the movie fails with
+  // `reason`; after it, a download is broken off (an error that keeps the
+  // frames that arrived) and a file keeps what arrived, with a warning.
   void Fail(const std::string& reason);
 
  private:
   void Publish();
+  void BreakOff(const std::string& reason);
   // Hands over what is sound; `brokenOff` (when set) says why the source ended early.
   void Complete(const std::string& brokenOff);
 

@@ -10,6 +10,9 @@
 
 namespace swf {
 
+// The longest frame label, instance, class or variable name kept; longer ones are cut.
+inline constexpr std::size_t kMaxNameBytes = 4096;
+
 class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -45,7 +48,9 @@ class Reader {
     return f;
   }
   // A NUL-terminated string (bytes as stored); stops at the end of the data.
-  std::string String() {
+  // Bytes past `maxBytes` are read over but not kept (names and labels are
+  // capped so that a huge one costs no memory beyond the file's own).
+  std::string String(std::size_t maxBytes = SIZE_MAX) {
     Align();
     std::string s;
     while (true) {
@@ -55,7 +60,7 @@ class Reader {
       }
       const char c = static_cast<char>(U8());
       if (c == '\0') return s;
-      s.push_back(c);
+      if (s.size() < maxBytes) s.push_back(c);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "swf/records/text_reader.h"
 
+#include "swf/records/reader.h"
 #include "swf/tag_codes.h"
 
 namespace swf {
@@ -105,7 +106,7 @@ std::optional<EditText> ReadDefineEditText(std::span<const std::uint8_t> body, s
   }
   // The variable name and the text are NUL-terminated; a tag that ends
   // without the terminator keeps what it has.
-  e.variableName = r.String();
+  e.variableName = r.String(kMaxNameBytes);
   if (hasText) e.initialText = r.String();
   return e;
 }

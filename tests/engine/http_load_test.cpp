@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/loading/movie_loader.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -179,22 +180,49 @@ TEST(HttpLoad, StreamsHeaderThenFramesThenTheWholeMovie) {
   EXPECT_EQ(GetInt(engine, dispid::FrameNum), 4);
 }
 
-// A transfer that breaks off after the header keeps what arrived, as a cut file does.
-TEST(HttpLoad, BrokenOffTransferKeepsWhatArrived) {
+// A transfer that breaks off after the header is an error that never reaches
+// ReadyState 4, while the frames that arrived stay and play.
+TEST(HttpLoad, BrokenOffTransferIsAnErrorThatKeepsWhatArrived) {
   const Bytes movie = TenFrameMovie();
   TinyHttpServer server({Response{"200 OK", movie, movie.size() / 2, true}});
   FakeSite site;
   MovieControl engine(site);
   site.Bind(engine);
   Put(engine, dispid::Movie, FromUtf8(server.Url("/cut.swf")));
-  ASSERT_TRUE(PollUntil([&] { return GetInt(engine, dispid::ReadyState) == 4; }))
+  ASSERT_TRUE(PollUntil([&] { return !GetText(engine, dispid::EngineLoadError).empty(); }));
+  EXPECT_NE(GetText(engine, dispid::EngineLoadError).find("broke off"), std::string::npos)
       << GetText(engine, dispid::EngineLoadError);
-  ASSERT_NE(engine.Movie(), nullptr);
-  EXPECT_EQ(engine.Movie()->frames.size(), 4u);
+  EXPECT_EQ(GetInt(engine, dispid::ReadyState), 3);
+  EXPECT_EQ(engine.Movie(), nullptr);
   EXPECT_EQ(GetInt(engine, dispid::TotalFrames), 10);
-  const auto& warnings = engine.Movie()->warnings;
-  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
-                          [](const std::string& w) { return w.find("broke off") != std::string::npos; }));
+  site.Advance(60'000);
+  EXPECT_EQ(GetInt(engine, dispid::FrameNum), 3);  // played up to the last frame that arrived
+}
+
+// The loader on its own: a source that ends normally before the declared
+// length is broken off when it streams (a download), mended with a warning
+// when it does not (a file).
+TEST(MovieLoaderEnd, EndingBeforeTheDeclaredLengthIsAnErrorOnlyForDownloads) {
+  const Bytes movie = TenFrameMovie();
+  for (const bool streams : {true, false}) {
+    SCOPED_TRACE(streams ? "download" : "file");
+    auto channel = std::make_shared<LoadChannel>();
+    MovieLoader loader(channel, streams);
+    ASSERT_TRUE(loader.Feed(std::span(movie.data(), movie.size() / 2)));
+    loader.Finish();
+    const LoadProgress p = channel->Poll();
+    if (streams) {
+      EXPECT_EQ(p.readyState, 3);
+      EXPECT_NE(p.error.find("ended early (" + std::to_string(movie.size() / 2)), std::string::npos) << p.error;
+      EXPECT_FALSE(p.movie);
+      EXPECT_EQ(p.newFrames.size(), 4u);
+    } else {
+      EXPECT_EQ(p.readyState, 4);
+      EXPECT_EQ(p.error, "");
+      ASSERT_TRUE(p.movie);
+      EXPECT_FALSE(p.movie->warnings.empty());
+    }
+  }
 }
 
 TEST(HttpLoad, ErrorStatusNeverReachesTwo) {

@@ -232,6 +232,11 @@ TEST(SwfDecoder, RefusesWhatIsNoMovie) {
   badProps[12] = 0xFF;  // lc/lp/pb byte out of range
   Bytes notZlib = good;
   notZlib[0] = 'C';
+  // A sound LZMA header (signature, lengths, properties) over random bytes.
+  Bytes randomLzma(badProps.begin(), badProps.begin() + 17);
+  randomLzma[12] = 0x5D;
+  for (std::uint32_t i = 0, x = 12345; i < 300; ++i)
+    randomLzma.push_back(static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24));
   const struct {
     const char* name;
     Bytes file;
@@ -247,7 +252,8 @@ TEST(SwfDecoder, RefusesWhatIsNoMovie) {
       {"RateCutShort", Bytes(good.begin(), good.begin() + 12), "movie header"},
       {"ZwsCutInProps", Bytes(badProps.begin(), badProps.begin() + 14), "ends inside its SWF header"},
       {"ZwsBadProperties", badProps, "LZMA"},
-      {"CwsBodyNotZlib", notZlib, "movie header"},
+      {"CwsBodyNotZlib", notZlib, "zlib-compressed body is damaged"},
+      {"ZwsBodyRandom", randomLzma, "LZMA-compressed body is damaged"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +296,17 @@ TEST(SwfDecoderLimits, FramesPastTheLargestFrameCountAreNotIndexed) {
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.frames.size(), 65535u);
   EXPECT_TRUE(r.endTag);  // the walk still reaches End
+}
+
+TEST(SwfDecoderLimits, LongFrameLabelsAreCutWithAWarning) {
+  SwfMovie m = MakeSimpleMovie(1, 1, 0);
+  m.tags = {swftag::FrameLabelTag(std::string(5000, 'x')), swftag::ShowFrameTag()};
+  const LoadResult r = DecodeSwf(WriteSwf(m));
+  ASSERT_TRUE(r.Ok()) << r.error;
+  ASSERT_EQ(r.frames.size(), 1u);
+  EXPECT_EQ(r.frames[0].label, std::string(4096, 'x'));
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_NE(r.warnings[0].find("frame label of 5000 bytes"), std::string::npos) << r.warnings[0];
 }
 
 }  // namespace
