@@ -19,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A free display number: the server writes it when it is ready.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
@@ -40,26 +40,41 @@ open(sys.argv[1], 'wb').write(b'FWS' + bytes([6]) + struct.pack('<I', 8 + len(bo
 PY
 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
-  "$tavlo" --device-root "$work/device" --scale 1 --run-ms 6000 --screenshot "$work/own.png" "$work/still.swf" \
-  >"$work/out.log" 2>"$work/err.log" &
+  "$tavlo" --device-root "$work/device" --scale 1 --screenshot "$work/own.png" "$work/still.swf" \
+  >"$work/out.log" 2>"$work/err.log" </dev/null &
 player=$!
 pids+=($player)
-window=$(timeout 10 xdotool search --sync --name '^Tavlo$' | head -1)
+window=$(timeout 60 xdotool search --sync --name '^Tavlo$' | head -1)
 [[ -n "$window" ]] || { echo "FAIL: no Tavlo window"; cat "$work/err.log"; exit 1; }
 
 capture() {  # the window's picture as PNG: ImageMagick's import, else xwd through convert
-  if command -v import >/dev/null && import -window "$window" "$1" 2>/dev/null; then return 0; fi
-  command -v xwd >/dev/null && xwd -silent -id "$window" -out "$work/x.xwd" && convert "xwd:$work/x.xwd" "$1"
+  if command -v import >/dev/null && timeout 20 import -window "$window" "$1" 2>/dev/null; then return 0; fi
+  command -v xwd >/dev/null && timeout 20 xwd -silent -id "$window" -out "$work/x.xwd" && convert "xwd:$work/x.xwd" "$1"
 }
-differing() { compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+differing() {  # how many pixels differ by more than 6 %; 999999 when the pictures cannot be compared
+  local n
+  n=$(compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+  [[ "$n" =~ ^[0-9]+$ ]] && echo "$n" || echo 999999
+}
 
-sleep 1.5
+sleep 1
 capture "$work/before.png" || { echo "skipped: no way to capture the window"; exit 77; }
-xdotool mousemove --window "$window" 220 308 click 1  # the "Menu" soft key, bottom right
-sleep 0.5
-xdotool key --window "$window" Down
-sleep 0.7
-capture "$work/after.png"
+timeout 10 xdotool mousemove --window "$window" 220 308 click 1  # the "Menu" soft key, bottom right
+timeout 10 xdotool key --window "$window" Down
+# Wait (a loaded machine is slow) until the window has changed and holds still.
+for _ in $(seq 60); do
+  sleep 0.5
+  capture "$work/after.png"
+  if (($(differing "$work/before.png" "$work/after.png") >= 500)) && [[ -f "$work/last.png" ]] &&
+    (($(differing "$work/last.png" "$work/after.png") == 0)); then
+    break
+  fi
+  cp "$work/after.png" "$work/last.png"
+done
+# SIGTERM ends the run through "Exit", writing the --screenshot first.
+kill -TERM "$player"
+for _ in $(seq 300); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$player" 2>/dev/null; then echo "FAIL: tavlo did not end on SIGTERM"; cat "$work/err.log"; exit 1; fi
 wait "$player"
 status=$?
 pids=("${pids[0]}")

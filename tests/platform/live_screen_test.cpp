@@ -123,7 +123,9 @@ TEST_F(LiveScreenTest, StylusHeldStillIsATapAndHoldAndMovedIsNot) {
     for (const StylusEvent& e : c.after) backend.script.push_back(e);
     const std::uint64_t start = sim.clock.NowMs();
     EXPECT_EQ(sim.device.gestureRecognizer(0, {20, 40}), c.held) << c.name;
-    if (c.held) EXPECT_GE(sim.clock.NowMs(), start + 500) << c.name;
+    if (c.held) {
+      EXPECT_GE(sim.clock.NowMs(), start + 500) << c.name;
+    }
     backend.script = {StylusEvent{StylusEvent::Kind::Up, 20, 40}};
     while (!backend.script.empty()) screen.Wait(sim.clock.NowMs() + 50);
     for (int i = 0; i < 3; ++i) screen.Wait(sim.clock.NowMs() + 50);  // events kept during the gesture
