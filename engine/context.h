@@ -35,6 +35,9 @@ struct Context {
   MovieFonts* fonts = nullptr;  // embedded and device fonts of text fields; owned by the player
   int swfVersion = 6;
   std::uint64_t frameSerial = 0;                      // frames run so far
+  double frameIntervalMs = 1000.0 / 12;               // at the movie's rate
+  std::string movieUrl;                               // where the movie came from (_url)
+  std::uint64_t movieBytes = 0;                       // its size in the file (getBytesTotal)
   std::uint32_t instanceCount = 0;                    // unnamed clips so far (their names count up)
   std::unordered_set<std::uint16_t> initActionsDone;  // sprite ids whose DoInitAction ran
   std::optional<std::uint32_t> background;            // 0xRRGGBB from SetBackgroundColor
@@ -44,6 +47,8 @@ struct Context {
   std::string deviceFont;                  // one family for every device font (empty: the usual mapping)
   std::string clipboard;
   bool quitRequested = false;  // fscommand("quit")
+  // getURL that is not an fscommand: the URL, the target window and 0 / 1 GET / 2 POST.
+  std::function<void(std::string_view url, std::string_view target, int method)> getUrl;
 
   void Log(std::string_view line) const {
     if (log) log(line);

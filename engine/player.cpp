@@ -16,7 +16,8 @@ constexpr std::uint16_t kDefaultRate88 = 12 << 8;
 
 }  // namespace
 
-Player::Player(std::function<void(std::string_view)> log) {
+Player::Player(std::function<void(std::string_view)> log)
+    : scripts_(std::make_unique<script::ScriptRunner>(context_, stage_)), runner_(scripts_.get()) {
   context_.log = std::move(log);
   context_.fonts = &fonts_;
   context_.sound = &sound_;
@@ -31,8 +32,10 @@ void Player::SetHeader(const MovieHeader& header) {
   if (header_) return;
   header_ = header;
   context_.swfVersion = header.version;
+  context_.movieBytes = header.fileLength;
   stage_.SetSize(header.stage.WidthPx(), header.stage.HeightPx());
   rootTimeline_ = std::make_shared<TimelineDef>(header.frameCount);
+  context_.frameIntervalMs = FrameIntervalMs();
   library_ = std::make_shared<Library>();
 }
 

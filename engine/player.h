@@ -21,6 +21,7 @@
 #include "engine/library/library.h"
 #include "engine/loading/load_channel.h"
 #include "engine/render/renderer.h"
+#include "engine/script/script_runner.h"
 #include "engine/timeline_sound.h"
 #include "swf/movie_types.h"
 
@@ -34,8 +35,10 @@ class Player {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
-  // Where queued action blocks run; null puts back the timeline actions.
+  // Where queued action blocks run: the movie's scripts by default; null puts
+  // back the six timeline actions alone.
   void SetActionRunner(ActionRunner* runner) { runner_ = runner ? runner : &timelineActions_; }
+  script::ScriptRunner& Scripts() { return *scripts_; }
   Context& GetContext() { return context_; }
   // Where the timelines' sound tags go; null puts back the player's own mixer.
   void SetSoundSink(TimelineSoundSink* sink) { context_.sound = sink ? sink : &sound_; }
@@ -113,11 +116,12 @@ class Player {
   std::size_t framesAdded_ = 0;
   TimelineSound sound_;  // before the context and stage: clips tell it when they go
   TimelineActionRunner timelineActions_;
-  ActionRunner* runner_ = &timelineActions_;
   Context context_;
   MovieFonts fonts_{context_.deviceFont};
   std::unique_ptr<StageDrawer> drawer_;
   Stage stage_;  // after the context and fonts: clips refer to them and go first
+  std::unique_ptr<script::ScriptRunner> scripts_;  // after the stage: script objects refer to clips weakly
+  ActionRunner* runner_ = nullptr;
   bool startStopped_ = false;
   double nextDueMs_ = 0;
   double pointerX_ = 0, pointerY_ = 0;

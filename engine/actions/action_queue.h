@@ -16,13 +16,15 @@ class MovieClip;
 enum class ActionKind {
   Init,       // DoInitAction: once per sprite definition, before the frame that first uses it
   Frame,      // DoAction of a frame the clip entered
-  ClipEvent,  // an onClipEvent block of PlaceObject2/3 clip actions
+  ClipEvent,  // an onClipEvent block of PlaceObject2/3 clip actions; with no code, the
+              // clip's handler methods for the event (onLoad, onEnterFrame, ...)
   Button,     // a button's action block (its target is the button's parent clip)
 };
 
 struct QueuedAction {
   ActionKind kind = ActionKind::Frame;
-  std::weak_ptr<MovieClip> target;
+  // Held until the block ran: a clip that left the list still gets its unload actions.
+  std::shared_ptr<MovieClip> target;
   std::span<const std::uint8_t> code;  // the action records; they live as long as the movie
   std::uint32_t event = 0;             // ClipEvent: the event flag that fired it
 };

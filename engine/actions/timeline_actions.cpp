@@ -7,7 +7,7 @@ namespace engine {
 
 void TimelineActionRunner::Run(const QueuedAction& action) {
   if (action.kind != ActionKind::Frame && action.kind != ActionKind::Button) return;
-  const std::shared_ptr<MovieClip> clip = action.target.lock();
+  const std::shared_ptr<MovieClip>& clip = action.target;
   if (!clip) return;
   using Kind = TimelineAction::Kind;
   for (const TimelineAction& a : ParseTimelineActions(action.code)) {

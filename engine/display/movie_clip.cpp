@@ -70,11 +70,7 @@ void MovieClip::Advance() {
     EnterFirstFrame();
     return;
   }
-  for (const auto& action : clipActions_) {
-    if (action.events & swf::clip_event::EnterFrame) {
-      context_.actions.Push({ActionKind::ClipEvent, SharedClip(), action.actions, swf::clip_event::EnterFrame});
-    }
-  }
+  FireClipEvent(swf::clip_event::EnterFrame);
   if (!playing_) return;
   const int total = timeline_->FrameCount();
   if (total <= 1) return;
@@ -315,8 +311,11 @@ void MovieClip::QueueFrameActions(int frame) {
 
 void MovieClip::FireClipEvent(std::uint32_t event) {
   for (const auto& action : clipActions_) {
-    if (action.events & event) context_.actions.Push({ActionKind::ClipEvent, SharedClip(), action.actions, event});
+    if (action.events & event) {
+      context_.actions.Push({ActionKind::ClipEvent, SharedClip(), action.actions, action.events & event});
+    }
   }
+  context_.actions.Push({ActionKind::ClipEvent, SharedClip(), {}, event});
 }
 
 void MovieClip::OnRemoved() {

@@ -24,6 +24,7 @@ class MovieClip : public Container {
   std::shared_ptr<MovieClip> SharedClip() { return std::static_pointer_cast<MovieClip>(shared_from_this()); }
 
   const TimelineDef& Timeline() const { return *timeline_; }
+  const std::shared_ptr<const TimelineDef>& SharedTimeline() const { return timeline_; }
   Library& GetLibrary() const { return *library_; }
   const std::shared_ptr<Library>& SharedLibrary() const { return library_; }
   Context& GetContext() const { return context_; }
@@ -53,7 +54,13 @@ class MovieClip : public Container {
   // The onClipEvent blocks it was placed with; Fire queues those for `event`.
   void SetClipActions(std::vector<swf::ClipAction> actions) { clipActions_ = std::move(actions); }
   const std::vector<swf::ClipAction>& ClipActions() const { return clipActions_; }
+  // Queues the clip's onClipEvent blocks for `event`, then its handler methods.
   void FireClipEvent(std::uint32_t event);
+
+  // Puts a new object on the list at `depth` (replacing what is there); a clip
+  // then gets its initialize and construct events, runs its first frame and
+  // gets its load event.
+  void PlaceNew(int depth, std::shared_ptr<DisplayObject> object);
 
   void OnRemoved() override;
 
@@ -71,8 +78,6 @@ class MovieClip : public Container {
   void Place(const swf::PlaceObjectTag& tag);
   // Makes the object for `characterId` at `depth` with the tag's properties.
   std::shared_ptr<DisplayObject> Instantiate(std::uint16_t characterId, const swf::PlaceObjectTag& tag);
-  // Puts a new object on the list; a clip then runs its first frame.
-  void PlaceNew(int depth, std::shared_ptr<DisplayObject> object);
   void ApplyProperties(DisplayObject& object, const swf::PlaceObjectTag& tag, bool creating);
   void RebuildTo(int frame);
   void QueueFrameActions(int frame);

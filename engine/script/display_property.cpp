@@ -1,0 +1,215 @@
+#include "engine/script/display_property.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "engine/display/movie_clip.h"
+#include "engine/script/clip_ref.h"
+#include "engine/script/script_runner.h"
+
+namespace engine::script {
+namespace {
+
+using P = DisplayProperty;
+constexpr std::array<std::pair<std::string_view, P>, 24> kNames{{
+    {"_x", P::X},
+    {"_y", P::Y},
+    {"_xscale", P::XScale},
+    {"_yscale", P::YScale},
+    {"_currentframe", P::CurrentFrame},
+    {"_totalframes", P::TotalFrames},
+    {"_alpha", P::Alpha},
+    {"_visible", P::Visible},
+    {"_width", P::Width},
+    {"_height", P::Height},
+    {"_rotation", P::Rotation},
+    {"_target", P::Target},
+    {"_framesloaded", P::FramesLoaded},
+    {"_name", P::Name},
+    {"_droptarget", P::DropTarget},
+    {"_url", P::Url},
+    {"_highquality", P::HighQuality},
+    {"_focusrect", P::FocusRect},
+    {"_soundbuftime", P::SoundBufTime},
+    {"_quality", P::Quality},
+    {"_xmouse", P::XMouse},
+    {"_ymouse", P::YMouse},
+    {"_parent", P::Parent},
+    {"_root", P::Root},
+}};
+
+bool SameLower(std::string_view a, std::string_view lower) {
+  if (a.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+// The pointer in the object's own space, px.
+std::pair<double, double> LocalPointer(ScriptRunner& runner, const DisplayObject& d) {
+  const auto inverse = d.WorldMatrix().Inverse();
+  if (!inverse) return {0, 0};
+  const double sx = runner.PointerX() * 20, sy = runner.PointerY() * 20;
+  const double x = inverse->a * sx + inverse->c * sy + inverse->tx;
+  const double y = inverse->b * sx + inverse->d * sy + inverse->ty;
+  return {std::round(x) / 20.0, std::round(y) / 20.0};
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::optional<DisplayProperty> FindDisplayProperty(std::string_view name) {
+  if (name.size() < 2 || name[0] != '_') return std::nullopt;
+  for (const auto& [n, p] : kNames) {
+    if (SameLower(name, n)) return p;
+  }
+  return std::nullopt;
+}
+
+avm1::Value GetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop) {
+  using avm1::Value;
+  ScriptRunner& runner = clip.Runner();
+  Context& context = runner.GetContext();
+  switch (prop) {
+    case P::Quality:
+      return vm.Text(context.quality);
+    case P::HighQuality:
+      return Value(context.quality == "LOW" ? 0.0 : context.quality == "BEST" ? 2.0 : 1.0);
+    case P::FocusRect:
+      return Value(true);
+    case P::SoundBufTime:
+      return Value(5.0);
+    case P::Url:
+      return vm.Text(context.movieUrl);
+    default:
+      break;
+  }
+  DisplayObject* d = clip.Display();
+  if (!d) return Value();
+  MovieClip* mc = d->AsMovieClip();
+  switch (prop) {
+    case P::X:
+      return Value(d->X());
+    case P::Y:
+      return Value(d->Y());
+    case P::XScale:
+      return Value(d->XScale());
+    case P::YScale:
+      return Value(d->YScale());
+    case P::Rotation:
+      return Value(d->Rotation());
+    case P::Alpha:
+      return Value(d->Alpha());
+    case P::Visible:
+      return Value(d->Visible());
+    case P::Width:
+      return Value(d->Width());
+    case P::Height:
+      return Value(d->Height());
+    case P::CurrentFrame:
+      return Value(mc ? std::max(1, mc->CurrentFrame() + 1) : 1);
+    case P::TotalFrames:
+      return Value(mc ? mc->TotalFrames() : 1);
+    case P::FramesLoaded:
+      return Value(mc ? mc->FramesLoaded() : 1);
+    case P::Target:
+      return vm.Text(d->SlashPath());
+    case P::Name:
+      return vm.Text(d->Name());
+    case P::DropTarget:
+      return vm.Text("");
+    case P::XMouse:
+      return Value(LocalPointer(runner, *d).first);
+    case P::YMouse:
+      return Value(LocalPointer(runner, *d).second);
+    case P::Parent: {
+      avm1::ClipObject* p = clip.Parent();
+      return p ? Value(static_cast<avm1::Object*>(p)) : Value();
+    }
+    case P::Root:
+      return Value(static_cast<avm1::Object*>(clip.Root()));
+    default:
+      return Value();
+  }
+}
+
+bool SetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop, avm1::Value v) {
+  Context& context = clip.Runner().GetContext();
+  switch (prop) {
+    case P::Quality: {
+      const std::string q = Upper(vm.ToString(v));
+      if (q == "LOW" || q == "MEDIUM" || q == "HIGH" || q == "BEST") context.quality = q;
+      return true;
+    }
+    case P::HighQuality: {
+      const double n = vm.ToNumber(v);
+      if (!std::isnan(n)) context.quality = n <= 0 ? "LOW" : n >= 2 ? "BEST" : "HIGH";
+      return true;
+    }
+    case P::FocusRect:
+    case P::SoundBufTime:
+    case P::Parent:
+    case P::Root:
+      return false;
+    default:
+      break;
+  }
+  DisplayObject* d = clip.Display();
+  if (!d) return true;
+  auto number = [&](void (DisplayObject::*set)(double)) {
+    const double n = vm.ToNumber(v);
+    if (!std::isnan(n)) (d->*set)(n);
+  };
+  switch (prop) {
+    case P::X:
+      number(&DisplayObject::SetX);
+      break;
+    case P::Y:
+      number(&DisplayObject::SetY);
+      break;
+    case P::XScale:
+      number(&DisplayObject::SetXScale);
+      break;
+    case P::YScale:
+      number(&DisplayObject::SetYScale);
+      break;
+    case P::Rotation:
+      number(&DisplayObject::SetRotation);
+      break;
+    case P::Alpha:
+      number(&DisplayObject::SetAlpha);
+      break;
+    case P::Width:
+      number(&DisplayObject::SetWidth);
+      break;
+    case P::Height:
+      number(&DisplayObject::SetHeight);
+      break;
+    case P::Visible: {
+      // Numbers and numeric text count by value; undefined leaves it as it is.
+      if (v.IsUndefined()) break;
+      if (v.IsBool()) {
+        d->SetVisible(v.b);
+      } else {
+        const double n = vm.ToNumber(v);
+        if (!std::isnan(n)) d->SetVisible(n != 0);
+      }
+      break;
+    }
+    case P::Name:
+      d->SetName(vm.ToString(v));
+      break;
+    default:
+      break;  // read-only
+  }
+  return true;
+}
+
+}  // namespace engine::script

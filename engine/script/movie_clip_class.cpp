@@ -1,0 +1,319 @@
+#include "engine/script/movie_clip_class.h"
+
+#include <cmath>
+
+#include "engine/display/display_factory.h"
+#include "engine/display/movie_clip.h"
+#include "engine/script/clip_ref.h"
+#include "engine/script/script_runner.h"
+
+namespace engine::script {
+namespace {
+
+using avm1::Args;
+using avm1::Value;
+using avm1::Vm;
+
+// What getBounds reports for an object with nothing in it.
+constexpr double kNoBounds = 6710886.35;
+
+ClipRef* Self(Value self) { return dynamic_cast<ClipRef*>(self.AsObject()); }
+
+MovieClip* SelfClip(Value self) {
+  ClipRef* ref = Self(self);
+  return ref ? ref->Clip() : nullptr;
+}
+
+Value ObjectValue(avm1::Object* o) { return o ? Value(o) : Value(); }
+
+int ToDepth(Vm& vm, Value v) {
+  const double d = vm.ToNumber(v);
+  if (!std::isfinite(d)) return 0;
+  return static_cast<int>(std::clamp(d, -2147483648.0, 2147483647.0));
+}
+
+// gotoAndPlay / gotoAndStop argument: a frame number (1-based) or a label.
+void Goto(Vm& vm, ClipRef* ref, Value frame, bool play) {
+  if (!ref) return;
+  if (frame.IsString()) {
+    const int n = ref->FrameOf(frame.str->s());
+    if (n > 0) ref->GotoFrame(n - 1, play);
+    return;
+  }
+  const double n = vm.ToNumber(frame);
+  if (std::isnan(n)) return;
+  ref->GotoFrame(static_cast<int>(n) - 1, play);
+}
+
+void CopyProperties(Vm& vm, Value from, avm1::Object* to) {
+  avm1::Object* src = from.AsObject();
+  if (!src || !to) return;
+  for (avm1::Str* name : vm.Enumerate(src)) vm.Set(to, name, vm.Get(src, name));
+}
+
+// Stage twips of a point in `object`'s space given in px.
+std::pair<double, double> ToStage(const DisplayObject& object, double x, double y) {
+  const swf::Matrix m = object.WorldMatrix();
+  x *= 20, y *= 20;
+  return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
+}
+
+std::optional<std::pair<double, double>> FromStage(const DisplayObject& object, double x, double y) {
+  const auto inverse = object.WorldMatrix().Inverse();
+  if (!inverse) return std::nullopt;
+  return std::pair{(inverse->a * x + inverse->c * y + inverse->tx) / 20,
+                   (inverse->b * x + inverse->d * y + inverse->ty) / 20};
+}
+
+Bounds StageBounds(const DisplayObject& object) { return object.LocalBounds().Transformed(object.WorldMatrix()); }
+
+Value BoundsIn(Vm& vm, Value self, Args args) {
+  ClipRef* ref = Self(self);
+  DisplayObject* d = ref ? ref->Display() : nullptr;
+  if (!d) return Value();
+  const DisplayObject* space = d;
+  if (args.size() > 0) {
+    ClipRef* target = Self(args[0]);
+    if (!target) {
+      // A path names the target space.
+      if (args[0].IsString()) return Value();
+      return Value();
+    }
+    space = target->Display();
+    if (!space) return Value();
+  }
+  Bounds b = d->LocalBounds();
+  avm1::Object* out = vm.NewObject();
+  if (b.empty) {
+    for (const char* name : {"xMin", "xMax", "yMin", "yMax"}) vm.Set(out, vm.Intern(name), Value(kNoBounds));
+    return Value(out);
+  }
+  if (space != d) {
+    swf::Matrix m = d->WorldMatrix();
+    if (const auto inverse = space->WorldMatrix().Inverse()) m = *inverse * m;
+    b = b.Transformed(m);
+  }
+  vm.Set(out, vm.Intern("xMin"), Value(b.xMin / 20));
+  vm.Set(out, vm.Intern("xMax"), Value(b.xMax / 20));
+  vm.Set(out, vm.Intern("yMin"), Value(b.yMin / 20));
+  vm.Set(out, vm.Intern("yMax"), Value(b.yMax / 20));
+  return Value(out);
+}
+
+Value AttachMovie(Vm& vm, Value self, Args args) {
+  MovieClip* parent = SelfClip(self);
+  if (!parent || args.size() < 3) return Value();
+  const Character* character = parent->GetLibrary().FindExport(vm.ToString(args[0]));
+  if (!character || character->kind != CharacterKind::Sprite) return Value();
+  auto object = CreateDisplayObject(*character, parent->GetContext(), parent->SharedLibrary());
+  if (!object) return Value();
+  object->SetName(vm.ToString(args[1]));
+  ScriptRunner& runner = Self(self)->Runner();
+  ClipRef* ref = runner.ObjectFor(*object);
+  CopyProperties(vm, args[3], ref);
+  parent->PlaceNew(ToDepth(vm, args[2]), object);
+  if (ref) runner.Construct(*ref);
+  return ObjectValue(ref);
+}
+
+Value CreateEmptyMovieClip(Vm& vm, Value self, Args args) {
+  MovieClip* parent = SelfClip(self);
+  if (!parent || args.size() < 2) return Value();
+  auto timeline = std::make_shared<TimelineDef>(1);
+  timeline->SetComplete();
+  auto clip = std::make_shared<MovieClip>(parent->GetContext(), parent->SharedLibrary(), timeline, nullptr);
+  clip->SetName(vm.ToString(args[0]));
+  ClipRef* ref = Self(self)->Runner().ObjectFor(*clip);
+  parent->PlaceNew(ToDepth(vm, args[1]), clip);
+  return ObjectValue(ref);
+}
+
+Value DuplicateMovieClip(Vm& vm, Value self, Args args) {
+  MovieClip* source = SelfClip(self);
+  if (!source || args.size() < 2) return Value();
+  auto copy = DuplicateClip(*source, vm.ToString(args[0]), ToDepth(vm, args[1]));
+  if (!copy) return Value();
+  ClipRef* ref = Self(self)->Runner().ObjectFor(*copy);
+  CopyProperties(vm, args[2], ref);
+  return ObjectValue(ref);
+}
+
+Value HitTest(Vm& vm, Value self, Args args) {
+  ClipRef* ref = Self(self);
+  DisplayObject* d = ref ? ref->Display() : nullptr;
+  if (!d) return Value(false);
+  if (args.size() >= 2) {
+    const double x = vm.ToNumber(args[0]) * 20, y = vm.ToNumber(args[1]) * 20;
+    if (std::isnan(x) || std::isnan(y)) return Value(false);
+    if (vm.ToBool(args[2])) return Value(d->HitTest(x, y));
+    const Bounds b = StageBounds(*d);
+    return Value(!b.empty && x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax);
+  }
+  ClipRef* other = Self(args[0]);
+  DisplayObject* o = other ? other->Display() : nullptr;
+  if (!o) return Value(false);
+  const Bounds a = StageBounds(*d), b = StageBounds(*o);
+  if (a.empty || b.empty) return Value(false);
+  return Value(a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax);
+}
+
+Value PointConvert(Vm& vm, Value self, Args args, bool toGlobal) {
+  ClipRef* ref = Self(self);
+  DisplayObject* d = ref ? ref->Display() : nullptr;
+  avm1::Object* pt = args[0].AsObject();
+  if (!d || !pt) return Value();
+  avm1::Str* xName = vm.Intern("x");
+  avm1::Str* yName = vm.Intern("y");
+  const double x = vm.ToNumber(vm.Get(pt, xName)), y = vm.ToNumber(vm.Get(pt, yName));
+  if (toGlobal) {
+    const auto [sx, sy] = ToStage(*d, x, y);
+    vm.Set(pt, xName, Value(sx / 20));
+    vm.Set(pt, yName, Value(sy / 20));
+  } else if (const auto local = FromStage(*d, x * 20, y * 20)) {
+    vm.Set(pt, xName, Value(local->first));
+    vm.Set(pt, yName, Value(local->second));
+  }
+  return Value();
+}
+
+Value SwapDepths(Vm& vm, Value self, Args args) {
+  ClipRef* ref = Self(self);
+  DisplayObject* d = ref ? ref->Display() : nullptr;
+  Container* parent = d ? d->Parent() : nullptr;
+  if (!parent) return Value();
+  int to;
+  if (ClipRef* other = Self(args[0])) {
+    DisplayObject* o = other->Display();
+    if (!o || o->Parent() != parent) return Value();
+    to = o->Depth();
+  } else {
+    const double n = vm.ToNumber(args[0]);
+    if (std::isnan(n)) return Value();
+    to = ToDepth(vm, args[0]);
+  }
+  const int from = d->Depth();
+  parent->SwapDepths(from, to);
+  // Swapped objects belong to scripts from now on: the timeline no longer moves or removes them.
+  d->SetPlacedByTimeline(false);
+  if (DisplayObject* o = parent->At(from)) o->SetPlacedByTimeline(false);
+  return Value();
+}
+
+void InstallMethods(Vm& vm, avm1::Object* p) {
+  vm.Method(p, "play", [](Vm&, Value self, Args) {
+    if (ClipRef* r = Self(self)) r->Play();
+    return Value();
+  });
+  vm.Method(p, "stop", [](Vm&, Value self, Args) {
+    if (ClipRef* r = Self(self)) r->Stop();
+    return Value();
+  });
+  vm.Method(p, "nextFrame", [](Vm&, Value self, Args) {
+    if (ClipRef* r = Self(self)) r->NextFrame();
+    return Value();
+  });
+  vm.Method(p, "prevFrame", [](Vm&, Value self, Args) {
+    if (ClipRef* r = Self(self)) r->PrevFrame();
+    return Value();
+  });
+  vm.Method(p, "gotoAndPlay", [](Vm& vm, Value self, Args args) {
+    Goto(vm, Self(self), args[0], true);
+    return Value();
+  });
+  vm.Method(p, "gotoAndStop", [](Vm& vm, Value self, Args args) {
+    Goto(vm, Self(self), args[0], false);
+    return Value();
+  });
+  vm.Method(p, "nextScene", [](Vm&, Value, Args) { return Value(); });
+  vm.Method(p, "prevScene", [](Vm&, Value, Args) { return Value(); });
+  vm.Method(p, "getDepth", [](Vm&, Value self, Args) {
+    ClipRef* r = Self(self);
+    DisplayObject* d = r ? r->Display() : nullptr;
+    return d ? Value(d->Depth()) : Value();
+  });
+  vm.Method(p, "getNextHighestDepth", [](Vm&, Value self, Args) {
+    MovieClip* c = SelfClip(self);
+    return c ? Value(c->NextHighestDepth()) : Value();
+  });
+  vm.Method(p, "getInstanceAtDepth", [](Vm& vm, Value self, Args args) {
+    MovieClip* c = SelfClip(self);
+    if (!c) return Value();
+    DisplayObject* d = c->At(ToDepth(vm, args[0]));
+    return d ? ObjectValue(Self(self)->Runner().ObjectFor(*d)) : Value();
+  });
+  vm.Method(p, "swapDepths", SwapDepths);
+  vm.Method(p, "attachMovie", AttachMovie);
+  vm.Method(p, "createEmptyMovieClip", CreateEmptyMovieClip);
+  vm.Method(p, "duplicateMovieClip", DuplicateMovieClip);
+  vm.Method(p, "removeMovieClip", [](Vm&, Value self, Args) {
+    ClipRef* r = Self(self);
+    if (DisplayObject* d = r ? r->Display() : nullptr) RemoveScriptClip(*d);
+    return Value();
+  });
+  vm.Method(p, "getBounds", BoundsIn);
+  vm.Method(p, "getRect", BoundsIn);
+  vm.Method(p, "localToGlobal", [](Vm& vm, Value self, Args args) { return PointConvert(vm, self, args, true); });
+  vm.Method(p, "globalToLocal", [](Vm& vm, Value self, Args args) { return PointConvert(vm, self, args, false); });
+  vm.Method(p, "hitTest", HitTest);
+  vm.Method(p, "getBytesLoaded", [](Vm&, Value self, Args) {
+    ClipRef* r = Self(self);
+    return r && r->Display() ? Value(static_cast<double>(r->Runner().GetContext().movieBytes)) : Value();
+  });
+  vm.Method(p, "getBytesTotal", [](Vm&, Value self, Args) {
+    ClipRef* r = Self(self);
+    return r && r->Display() ? Value(static_cast<double>(r->Runner().GetContext().movieBytes)) : Value();
+  });
+  vm.Method(p, "getSWFVersion", [](Vm&, Value self, Args) {
+    ClipRef* r = Self(self);
+    return r && r->Display() ? Value(r->Runner().GetContext().swfVersion) : Value();
+  });
+  vm.Method(p, "startDrag", [](Vm& vm, Value self, Args args) {
+    ClipRef* r = Self(self);
+    DisplayObject* d = r ? r->Display() : nullptr;
+    if (!d) return Value();
+    double rect[4];
+    const bool constrain = args.size() >= 5;
+    for (int i = 0; constrain && i < 4; ++i) rect[i] = vm.ToNumber(args[static_cast<std::size_t>(i) + 1]);
+    r->Runner().StartDrag(*d, vm.ToBool(args[0]), constrain ? rect : nullptr);
+    return Value();
+  });
+  vm.Method(p, "stopDrag", [](Vm&, Value self, Args) {
+    if (ClipRef* r = Self(self)) r->Runner().StopDrag();
+    return Value();
+  });
+  vm.Method(p, "getURL", [](Vm& vm, Value, Args args) {
+    if (args.size() == 0) return Value();
+    const std::string url = vm.ToString(args[0]);
+    const std::string window = args.size() > 1 ? vm.ToString(args[1]) : "";
+    std::string method = args.size() > 2 ? vm.ToString(args[2]) : "";
+    for (char& ch : method) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (url.rfind("FSCommand:", 0) == 0) {
+      vm.host().FsCommand(url.substr(10), window);
+    } else {
+      vm.host().GetUrl(url, window, method == "get" ? 1 : method == "post" ? 2 : 0);
+    }
+    return Value();
+  });
+  vm.Method(p, "setMask", [](Vm&, Value, Args) { return Value(true); });
+}
+
+}  // namespace
+
+void InstallMovieClip(Vm& vm) {
+  avm1::Object* global = vm.global();
+  vm.clipProto_ = vm.NewObject();
+  InstallMethods(vm, vm.clipProto_);
+  avm1::NativeFunction* clip = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, vm.clipProto_);
+  global->Define(vm.Intern("MovieClip"), Value(static_cast<avm1::Object*>(clip)), avm1::flag::DontEnum);
+
+  vm.buttonProto_ = vm.NewObject();
+  vm.Method(vm.buttonProto_, "getDepth", [](Vm&, Value self, Args) {
+    ClipRef* r = Self(self);
+    DisplayObject* d = r ? r->Display() : nullptr;
+    return d ? Value(d->Depth()) : Value();
+  });
+  avm1::NativeFunction* button = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, vm.buttonProto_);
+  global->Define(vm.Intern("Button"), Value(static_cast<avm1::Object*>(button)), avm1::flag::DontEnum);
+}
+
+}  // namespace engine::script

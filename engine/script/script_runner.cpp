@@ -1,0 +1,299 @@
+#include "engine/script/script_runner.h"
+
+#include <chrono>
+
+#include "engine/display/movie_clip.h"
+#include "engine/script/clip_ref.h"
+#include "engine/script/movie_clip_class.h"
+#include "swf/place_object.h"
+#include "swf/tag_codes.h"
+
+namespace engine::script {
+namespace {
+
+namespace ev = swf::clip_event;
+
+// The handler method each clip event calls, in the order they are called.
+constexpr std::pair<std::uint32_t, const char*> kHandlers[] = {
+    {ev::Load, "onLoad"},           {ev::EnterFrame, "onEnterFrame"},
+    {ev::Unload, "onUnload"},       {ev::MouseMove, "onMouseMove"},
+    {ev::MouseDown, "onMouseDown"}, {ev::MouseUp, "onMouseUp"},
+    {ev::KeyDown, "onKeyDown"},     {ev::KeyUp, "onKeyUp"},
+    {ev::Data, "onData"},           {ev::Press, "onPress"},
+    {ev::Release, "onRelease"},     {ev::ReleaseOutside, "onReleaseOutside"},
+    {ev::RollOver, "onRollOver"},   {ev::RollOut, "onRollOut"},
+    {ev::DragOver, "onDragOver"},   {ev::DragOut, "onDragOut"},
+};
+
+bool Scriptable(const DisplayObject& object) {
+  using T = DisplayObject::Type;
+  return object.GetType() == T::MovieClip || object.GetType() == T::Button || object.GetType() == T::EditText;
+}
+
+void CollectClips(MovieClip& clip, std::vector<std::shared_ptr<MovieClip>>& out) {
+  out.push_back(clip.SharedClip());
+  for (const auto& [depth, child] : clip.ChildList()) {
+    if (MovieClip* c = child->AsMovieClip()) CollectClips(*c, out);
+  }
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Context& context, Stage& stage) : context_(context), stage_(stage) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+avm1::Vm& ScriptRunner::Created() {
+  if (!vm_) {
+    vm_ = std::make_unique<avm1::Vm>(*this, context_.swfVersion);
+    InstallMovieClip(*vm_);
+  }
+  return *vm_;
+}
+
+avm1::Vm& ScriptRunner::Machine() {
+  avm1::Vm& vm = Created();
+  if (!vm.root_) {
+    if (MovieClip* root = stage_.Root()) vm.root_ = ObjectFor(*root);
+  }
+  return vm;
+}
+
+ClipRef* ScriptRunner::ObjectFor(DisplayObject& object) {
+  auto it = objects_.find(&object);
+  if (it != objects_.end()) {
+    if (it->second->AnyDisplay() == &object) return it->second;
+    objects_.erase(it);
+  }
+  if (!Scriptable(object)) return nullptr;
+  avm1::Vm& vm = Created();
+  avm1::Object* proto = vm.objectProto_;
+  if (object.GetType() == DisplayObject::Type::MovieClip) {
+    proto = vm.clipProto_;
+    if (avm1::Object* ctor = RegisteredClassOf(vm, object)) {
+      if (avm1::Object* p = vm.Get(ctor, vm.atoms().prototype).AsObject()) proto = p;
+    }
+  } else if (object.GetType() == DisplayObject::Type::Button) {
+    if (vm.buttonProto_) proto = vm.buttonProto_;
+  } else {
+    avm1::Value tf = vm.Get(vm.global(), vm.Intern("TextField"));
+    if (avm1::Object* ctor = tf.AsObject()) {
+      if (avm1::Object* p = vm.Get(ctor, vm.atoms().prototype).AsObject()) proto = p;
+    }
+  }
+  auto* ref = vm.heap().New<ClipRef>(proto, *this, object.weak_from_this());
+  objects_[&object] = ref;
+  return ref;
+}
+
+void ScriptRunner::MarkRoots(avm1::Tracer& tracer) {
+  // Script objects live as long as their display objects; the rest go with
+  // the next collection unless scripts still hold them.
+  std::erase_if(objects_, [](const auto& entry) { return entry.second->AnyDisplay() != entry.first; });
+  for (const auto& [object, ref] : objects_) tracer.Mark(ref);
+}
+
+avm1::CodePtr ScriptRunner::CodeFor(std::span<const std::uint8_t> bytes) {
+  auto& code = code_[bytes.data()];
+  if (!code || code->bytes.size() != bytes.size()) {
+    auto fresh = std::make_shared<avm1::Code>();
+    fresh->bytes.assign(bytes.begin(), bytes.end());
+    fresh->version = context_.swfVersion;
+    code = std::move(fresh);
+  }
+  return code;
+}
+
+void ScriptRunner::Run(const QueuedAction& action) {
+  const std::shared_ptr<MovieClip>& clip = action.target;
+  if (!clip) return;
+  avm1::Vm& vm = Machine();
+  ClipRef* ref = ObjectFor(*clip);
+  if (!ref) return;
+  const bool alive = ref->Alive();
+  switch (action.kind) {
+    case ActionKind::Init:
+      vm.Run(CodeFor(action.code), ref);
+      break;
+    case ActionKind::Frame:
+    case ActionKind::Button:
+      if (alive) vm.Run(CodeFor(action.code), ref);
+      break;
+    case ActionKind::ClipEvent:
+      if (!alive && !(action.event & ev::Unload)) break;
+      if (!action.code.empty()) {
+        vm.Run(CodeFor(action.code), ref);
+      } else {
+        CallHandlers(*ref, action.event);
+      }
+      break;
+  }
+}
+
+void ScriptRunner::CallHandlers(ClipRef& clip, std::uint32_t events) {
+  avm1::Vm& vm = Machine();
+  if (events & ev::Construct) Construct(clip);
+  for (const auto& [event, name] : kHandlers) {
+    if (events & event) vm.CallMethodFromHost(&clip, name, {});
+  }
+}
+
+avm1::Object* ScriptRunner::RegisteredClassOf(avm1::Vm& vm, const DisplayObject& object) {
+  const MovieClip* clip = const_cast<DisplayObject&>(object).AsMovieClip();
+  if (!clip || !object.GetCharacter() || vm.classes_.empty()) return nullptr;
+  for (const auto& [name, ctor] : vm.classes_) {
+    if (ctor && clip->GetLibrary().FindExport(name) == object.GetCharacter()) return ctor;
+  }
+  return nullptr;
+}
+
+void ScriptRunner::Construct(ClipRef& clip) {
+  if (clip.constructed_) return;
+  clip.constructed_ = true;
+  DisplayObject* d = clip.AnyDisplay();
+  if (!d) return;
+  avm1::Vm& vm = Machine();
+  if (avm1::Object* ctor = RegisteredClassOf(vm, *d)) {
+    vm.pinned_.push_back(avm1::Value(static_cast<avm1::Object*>(&clip)));
+    vm.CallFromHost(avm1::Value(ctor), avm1::Value(static_cast<avm1::Object*>(&clip)), {});
+    vm.pinned_.pop_back();
+  }
+}
+
+void ScriptRunner::CallFrame(MovieClip& clip, int frame) {
+  if (frame < 0 || frame >= clip.Timeline().FramesLoaded()) return;
+  ClipRef* ref = ObjectFor(clip);
+  if (!ref) return;
+  const TimelineFrame& f = clip.Timeline().Frame(frame);
+  for (const TagRef& tag : f.tags) {
+    if (tag.code == swf::tag::DoAction) Machine().Run(CodeFor(f.Contents(tag)), ref);
+  }
+}
+
+void ScriptRunner::AfterFrameActions() {
+  if (vm_) vm_->AdvanceTimers(context_.frameIntervalMs);
+}
+
+double ScriptRunner::TimerMs() {
+  // The frame clock plus a small step per call, so busy-wait loops end.
+  if (timerSerial_ != context_.frameSerial) {
+    timerSerial_ = context_.frameSerial;
+    timerCalls_ = 0;
+  }
+  timerCalls_ += 1;
+  const double frames = context_.frameSerial > 0 ? static_cast<double>(context_.frameSerial - 1) : 0;
+  return frames * context_.frameIntervalMs + timerCalls_ / 8;
+}
+
+double ScriptRunner::WallClockMs() {
+  if (context_.fixedNowMs) return static_cast<double>(*context_.fixedNowMs);
+  using namespace std::chrono;
+  return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void ScriptRunner::GetUrl(std::string_view url, std::string_view target, int method) {
+  if (context_.getUrl) context_.getUrl(url, target, method);
+}
+
+void ScriptRunner::FsCommand(std::string_view command, std::string_view) {
+  if (command == "quit") context_.quitRequested = true;
+}
+
+void ScriptRunner::StartDrag(DisplayObject& object, bool lockCenter, const double* rect) {
+  Drag drag;
+  drag.object = object.weak_from_this();
+  if (!lockCenter) {
+    drag.offsetX = object.X() - ParentPointer(object).first;
+    drag.offsetY = object.Y() - ParentPointer(object).second;
+  }
+  if (rect) {
+    drag.constrain = true;
+    drag.left = rect[0];
+    drag.top = rect[1];
+    drag.right = rect[2];
+    drag.bottom = rect[3];
+  }
+  drag_ = drag;
+  FollowPointer();
+}
+
+DisplayObject* ScriptRunner::Dragged() const { return drag_ ? drag_->object.lock().get() : nullptr; }
+
+std::pair<double, double> ScriptRunner::ParentPointer(const DisplayObject& object) const {
+  double x = pointerX_ * 20, y = pointerY_ * 20;
+  if (const Container* parent = object.Parent()) {
+    if (const auto inverse = parent->WorldMatrix().Inverse()) {
+      const double px = inverse->a * x + inverse->c * y + inverse->tx;
+      const double py = inverse->b * x + inverse->d * y + inverse->ty;
+      x = px, y = py;
+    }
+  }
+  return {x / 20, y / 20};
+}
+
+void ScriptRunner::FollowPointer() {
+  DisplayObject* d = Dragged();
+  if (!d) return;
+  auto [x, y] = ParentPointer(*d);
+  x += drag_->offsetX;
+  y += drag_->offsetY;
+  if (drag_->constrain) {
+    x = std::clamp(x, std::min(drag_->left, drag_->right), std::max(drag_->left, drag_->right));
+    y = std::clamp(y, std::min(drag_->top, drag_->bottom), std::max(drag_->top, drag_->bottom));
+  }
+  d->SetX(x);
+  d->SetY(y);
+}
+
+void ScriptRunner::Broadcast(std::uint32_t events) {
+  MovieClip* root = stage_.Root();
+  if (!root) return;
+  std::vector<std::shared_ptr<MovieClip>> clips;
+  CollectClips(*root, clips);
+  for (const auto& clip : clips) clip->FireClipEvent(events);
+}
+
+void ScriptRunner::BroadcastListeners(std::string_view object, std::string_view message) {
+  if (!vm_) return;
+  avm1::Object* o = vm_->Get(vm_->global(), vm_->Intern(object)).AsObject();
+  if (!o) return;
+  vm_->CallMethodFromHost(o, "broadcastMessage", {vm_->Text(std::string(message))});
+}
+
+void ScriptRunner::OnInput(const InputEvent& event) {
+  using Kind = InputEvent::Kind;
+  switch (event.kind) {
+    case Kind::MouseMove:
+      pointerX_ = event.x, pointerY_ = event.y;
+      FollowPointer();
+      BroadcastListeners("Mouse", "onMouseMove");
+      Broadcast(ev::MouseMove);
+      break;
+    case Kind::MouseDown:
+      pointerX_ = event.x, pointerY_ = event.y;
+      FollowPointer();
+      if (event.button != InputEvent::MouseButton::Left) break;
+      BroadcastListeners("Mouse", "onMouseDown");
+      Broadcast(ev::MouseDown);
+      break;
+    case Kind::MouseUp:
+      pointerX_ = event.x, pointerY_ = event.y;
+      FollowPointer();
+      if (event.button != InputEvent::MouseButton::Left) break;
+      BroadcastListeners("Mouse", "onMouseUp");
+      Broadcast(ev::MouseUp);
+      break;
+    case Kind::KeyDown:
+      BroadcastListeners("Key", "onKeyDown");
+      Broadcast(ev::KeyDown);
+      break;
+    case Kind::KeyUp:
+      BroadcastListeners("Key", "onKeyUp");
+      Broadcast(ev::KeyUp);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace engine::script

@@ -1,0 +1,94 @@
+#pragma once
+// The bridge between the display list and the script machine: runs queued
+// action blocks on the movie's AVM1 machine, answers the machine's host calls
+// (log, clocks, URLs, fscommand), gives every display object its script
+// object on first need, and delivers input and per-frame events to scripts.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/actions/action_queue.h"
+#include "engine/avm1/vm.h"
+#include "engine/context.h"
+#include "engine/display/stage.h"
+
+namespace engine::script {
+
+class ClipRef;
+
+class ScriptRunner final : public ActionRunner, public avm1::Host {
+ public:
+  ScriptRunner(Context& context, Stage& stage);
+  ~ScriptRunner() override;
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // ActionRunner
+  void Run(const QueuedAction& action) override;
+  void AfterFrameActions() override;
+  void OnInput(const InputEvent& event) override;
+
+  // avm1::Host
+  void Log(std::string_view line) override { context_.Log(line); }
+  double TimerMs() override;
+  double WallClockMs() override;
+  void GetUrl(std::string_view url, std::string_view target, int method) override;
+  void FsCommand(std::string_view command, std::string_view args) override;
+  void MarkRoots(avm1::Tracer& tracer) override;
+
+  // The movie's machine, made on first need with the movie's version.
+  avm1::Vm& Machine();
+  // The script object of `object` (made on first need); null for objects
+  // scripts cannot reach (shapes, static text).
+  ClipRef* ObjectFor(DisplayObject& object);
+  Context& GetContext() { return context_; }
+  Stage& GetStage() { return stage_; }
+  // The pointer in stage pixels, as the last input left it.
+  double PointerX() const { return pointerX_; }
+  double PointerY() const { return pointerY_; }
+
+  // startDrag / stopDrag: the clip follows the pointer.
+  struct Drag {
+    std::weak_ptr<DisplayObject> object;
+    double offsetX = 0, offsetY = 0;  // clip origin minus pointer, in parent px
+    bool constrain = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+  };
+  void StartDrag(DisplayObject& object, bool lockCenter, const double* rect);
+  void StopDrag() { drag_.reset(); }
+  DisplayObject* Dragged() const;
+
+  // Runs the DoAction blocks of a clip's frame now (the Call action).
+  void CallFrame(MovieClip& clip, int frame);
+  // Runs a registered class's constructor on a clip once (attachMovie or its construct event).
+  void Construct(ClipRef& clip);
+
+ private:
+  avm1::Vm& Created();
+  avm1::CodePtr CodeFor(std::span<const std::uint8_t> bytes);
+  // The constructor Object.registerClass gave the clip's exported symbol, or null.
+  avm1::Object* RegisteredClassOf(avm1::Vm& vm, const DisplayObject& object);
+  // The pointer in the parent's space of `object`, px.
+  std::pair<double, double> ParentPointer(const DisplayObject& object) const;
+  void CallHandlers(ClipRef& clip, std::uint32_t events);
+  void FollowPointer();
+  // Sends `events` to every clip on the list (mouse and key clip events).
+  void Broadcast(std::uint32_t events);
+  void BroadcastListeners(std::string_view object, std::string_view message);
+
+  Context& context_;
+  Stage& stage_;
+  std::unique_ptr<avm1::Vm> vm_;
+  std::unordered_map<const DisplayObject*, ClipRef*> objects_;
+  std::unordered_map<const std::uint8_t*, avm1::CodePtr> code_;
+  double pointerX_ = 0, pointerY_ = 0;
+  double timerCalls_ = 0;
+  std::uint64_t timerSerial_ = 0;
+  std::optional<Drag> drag_;
+};
+
+}  // namespace engine::script
