@@ -93,8 +93,12 @@ Value Vm::ToPrimitive(Value v, bool stringHint) {
   if (o->cls_ == Cls::Date) stringHint = true;
   // Clips convert to their path.
   if (o->cls_ == Cls::Clip) {
-    Value r = CallMethod(v, stringHint ? atoms_.toString : atoms_.valueOf, {});
-    if (r.type != Type::Object) return r;
+    // Only a script's own method replaces the path; the built-in ones do not.
+    Value m = Get(o, stringHint ? atoms_.toString : atoms_.valueOf);
+    if (m.IsObject() && m.obj->IsFunction() && !static_cast<Function*>(m.obj)->native_) {
+      Value r = Call(m, v, {});
+      if (r.type != Type::Object) return r;
+    }
     return Value(NewStr(static_cast<ClipObject*>(o)->TargetPath(false)));
   }
   Str* first = stringHint ? atoms_.toString : atoms_.valueOf;

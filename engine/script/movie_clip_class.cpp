@@ -102,6 +102,7 @@ Value BoundsIn(Vm& vm, Value self, Args args) {
 
 Value AttachMovie(Vm& vm, Value self, Args args) {
   MovieClip* parent = SelfClip(self);
+
   if (!parent || args.size() < 3) return Value();
   const Character* character = parent->GetLibrary().FindExport(vm.ToString(args[0]));
   if (!character || character->kind != CharacterKind::Sprite) return Value();

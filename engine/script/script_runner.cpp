@@ -15,14 +15,12 @@ namespace ev = swf::clip_event;
 
 // The handler method each clip event calls, in the order they are called.
 constexpr std::pair<std::uint32_t, const char*> kHandlers[] = {
-    {ev::Load, "onLoad"},           {ev::EnterFrame, "onEnterFrame"},
-    {ev::Unload, "onUnload"},       {ev::MouseMove, "onMouseMove"},
-    {ev::MouseDown, "onMouseDown"}, {ev::MouseUp, "onMouseUp"},
-    {ev::KeyDown, "onKeyDown"},     {ev::KeyUp, "onKeyUp"},
-    {ev::Data, "onData"},           {ev::Press, "onPress"},
-    {ev::Release, "onRelease"},     {ev::ReleaseOutside, "onReleaseOutside"},
-    {ev::RollOver, "onRollOver"},   {ev::RollOut, "onRollOut"},
-    {ev::DragOver, "onDragOver"},   {ev::DragOut, "onDragOut"},
+    {ev::Load, "onLoad"},           {ev::EnterFrame, "onEnterFrame"}, {ev::Unload, "onUnload"},
+    {ev::MouseMove, "onMouseMove"}, {ev::MouseDown, "onMouseDown"},   {ev::MouseUp, "onMouseUp"},
+    {ev::KeyDown, "onKeyDown"},     {ev::KeyUp, "onKeyUp"},           {ev::Data, "onData"},
+    {ev::Press, "onPress"},         {ev::Release, "onRelease"},       {ev::ReleaseOutside, "onReleaseOutside"},
+    {ev::RollOver, "onRollOver"},   {ev::RollOut, "onRollOut"},       {ev::DragOver, "onDragOver"},
+    {ev::DragOut, "onDragOut"},
 };
 
 bool Scriptable(const DisplayObject& object) {

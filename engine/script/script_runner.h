@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/actions/action_queue.h"
 #include "engine/avm1/vm.h"

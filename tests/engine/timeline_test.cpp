@@ -82,8 +82,9 @@ TEST_F(TimelineTest, StopActionOnLastFrameStopsThere) {
 }
 
 TEST_F(TimelineTest, GoToLabelJumpsToTheLabelledFrame) {
-  // Frames 0..4; entering frame 3 jumps back to "loop" (frame 1).
-  Load(TimelineMovie(5, 10 << 8, {{3, {Action{swftag::GoToLabel("loop")}}}}, {{1, "loop"}}));
+  // Frames 0..4; entering frame 3 jumps back to "loop" (frame 1) and plays on
+  // (a goto action alone stops, as gotoAndStop).
+  Load(TimelineMovie(5, 10 << 8, {{3, {Action{swftag::GoToLabel("loop")}, kPlay}}}, {{1, "loop"}}));
   std::vector<int> seen;
   for (int i = 0; i < 6; ++i) seen.push_back(FrameAfter(100));
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 1, 2, 1, 2}));
@@ -199,7 +200,7 @@ TEST(TimelineTicks, AYearLongGapDoesNotSpin) {
   FakeSite site;
   MovieControl engine(site);
   // 60 fps with a jump every frame.
-  LoadBytes(engine, dir, TimelineMovie(3, 60 << 8, {{2, {swftag::GotoFrame(1)}}}));
+  LoadBytes(engine, dir, TimelineMovie(3, 60 << 8, {{2, {swftag::GotoFrame(1), kPlay}}}));
   engine.Tick(site.NowMs() + 365ull * 24 * 3600 * 1000);
   const int frame = GetInt(engine, dispid::FrameNum);
   EXPECT_TRUE(frame == 1 || frame == 2);
