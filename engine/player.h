@@ -119,7 +119,7 @@ class Player {
   Context context_;
   MovieFonts fonts_{context_.deviceFont};
   std::unique_ptr<StageDrawer> drawer_;
-  Stage stage_;  // after the context and fonts: clips refer to them and go first
+  Stage stage_;                                    // after the context and fonts: clips refer to them and go first
   std::unique_ptr<script::ScriptRunner> scripts_;  // after the stage: script objects refer to clips weakly
   ActionRunner* runner_ = nullptr;
   bool startStopped_ = false;
