@@ -39,6 +39,7 @@ struct Context {
   std::string movieUrl;                               // where the movie came from (_url)
   std::uint64_t movieBytes = 0;                       // its size in the file (getBytesTotal)
   std::uint32_t instanceCount = 0;                    // unnamed clips so far (their names count up)
+  std::uint64_t clipsMade = 0;                        // clips made so far (their execution order)
   std::unordered_set<std::uint16_t> initActionsDone;  // sprite ids whose DoInitAction ran
   std::optional<std::uint32_t> background;            // 0xRRGGBB from SetBackgroundColor
   // The host's settings and requests.

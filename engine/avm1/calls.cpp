@@ -122,6 +122,7 @@ std::size_t Vm::TryBlock(Frame& f, std::size_t tryStart, std::size_t catchStart,
 void Vm::CallFrame(Frame& f, Value frame) {
   Object* target = f.target;
   std::string label;
+  if (!frame.IsString() && !frame.IsNumber()) frame = Value(ToStr(frame));
   if (frame.IsString()) {
     const std::string& s = frame.str->s();
     std::size_t colon = s.rfind(':');
@@ -136,7 +137,7 @@ void Vm::CallFrame(Frame& f, Value frame) {
   auto* c = static_cast<ClipObject*>(target);
   int n = 0;
   if (frame.IsNumber()) {
-    n = static_cast<int>(frame.num);
+    n = ToInt32(frame.num);
   } else {
     n = c->FrameOf(label);
   }

@@ -180,12 +180,8 @@ void Vm::SetTarget(Frame& f, const std::string& path) {
   Frame probe = f;
   probe.target = f.base;
   Object* t = ResolveTargetString(probe, path);
-  if (!t) {
-    std::string base = f.base && f.base->cls_ == Cls::Clip ? static_cast<ClipObject*>(f.base)->TargetPath(false) : "";
-    host_.Log("Target not found: Target=\"" + path + "\" Base=\"" + base + "\"");
-    t = nullptr;
-  }
-  SetTargetObject(f, t);
+  // An unknown target leaves the actions on the timeline they belong to.
+  SetTargetObject(f, t ? t : f.base);
 }
 
 void Vm::SetTargetObject(Frame& f, Object* target) {

@@ -39,7 +39,8 @@ MovieClip::MovieClip(Context& context, std::shared_ptr<Library> library, std::sh
       context_(context),
       library_(std::move(library)),
       timeline_(std::move(timeline)),
-      bornSerial_(context.frameSerial) {}
+      bornSerial_(context.frameSerial),
+      madeSerial_(++context.clipsMade) {}
 
 void MovieClip::EnterFirstFrame() {
   if (current_ >= 0 || timeline_->FramesLoaded() == 0) return;
@@ -48,13 +49,19 @@ void MovieClip::EnterFirstFrame() {
 }
 
 void MovieClip::AdvanceTree() {
-  if (bornSerial_ != context_.frameSerial) Advance();
-  // Children placed by this frame already ran their first frame; snapshot the
-  // list, since scripts and tags change it while it is walked.
+  // Snapshot the children, since scripts and tags change the list while it is
+  // walked; clips placed by this frame already ran their first frame.
   std::vector<std::shared_ptr<DisplayObject>> children;
   for (const auto& [depth, child] : ChildList()) {
     if (child->AsMovieClip() || child->AsButton()) children.push_back(child);
   }
+  // The most recently made clips first; buttons after them, in depth order.
+  std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+    MovieClip* x = a->AsMovieClip();
+    MovieClip* y = b->AsMovieClip();
+    if (!x || !y) return x != nullptr && y == nullptr;
+    return x->madeSerial_ > y->madeSerial_;
+  });
   for (const auto& child : children) {
     if (child->Parent() != this) continue;
     if (MovieClip* clip = child->AsMovieClip()) {
@@ -63,6 +70,7 @@ void MovieClip::AdvanceTree() {
       child->AsButton()->AdvanceChildren();  // clips in a button's state run too
     }
   }
+  if (bornSerial_ != context_.frameSerial) Advance();
 }
 
 void MovieClip::Advance() {
@@ -243,7 +251,8 @@ void MovieClip::ApplyProperties(DisplayObject& object, const swf::PlaceObjectTag
   if (tag.filters) object.SetFilters(*tag.filters);
   if (tag.cacheAsBitmap) object.SetCacheAsBitmap(*tag.cacheAsBitmap);
   if (tag.visible) object.SetVisible(*tag.visible);
-  if (creating && object.Name().empty() && object.GetType() == Type::MovieClip) {
+  const Type type = object.GetType();
+  if (creating && object.Name().empty() && (type == Type::MovieClip || type == Type::Button || type == Type::EditText)) {
     // Unnamed clips get the reference's instance names.
     object.SetName("instance" + std::to_string(++context_.instanceCount));
   }
@@ -286,6 +295,8 @@ void MovieClip::RebuildTo(int frame) {
   }
   for (int depth : gone) Remove(depth);
   current_ = frame;
+  // The frame's own scripts run before those of the objects it places anew.
+  QueueFrameActions(frame);
   for (const auto& [depth, place] : state) {
     if (DisplayObject* kept = At(depth)) {
       if (kept->PlacedByTimeline()) ApplyProperties(*kept, place, false);
@@ -295,7 +306,6 @@ void MovieClip::RebuildTo(int frame) {
     fresh.move = false;
     if (auto object = Instantiate(place.characterId.value_or(0), fresh)) PlaceNew(depth, std::move(object));
   }
-  QueueFrameActions(frame);
 }
 
 void MovieClip::QueueFrameActions(int frame) {

@@ -46,8 +46,9 @@ class MovieClip : public Container {
   bool GotoLabel(std::string_view label, bool stop);
 
   // The frame lifecycle. EnterFirstFrame runs frame 0 (when the clip is placed
-  // or the movie starts); AdvanceTree moves this clip's timeline one frame when
-  // it plays, then its child clips', each once per frame.
+  // or the movie starts); AdvanceTree moves the child clips' timelines one
+  // frame, the most recently made first, then this clip's own, each once per
+  // frame (the reference's execution order: the root goes last).
   void EnterFirstFrame();
   void AdvanceTree();
 
@@ -88,6 +89,7 @@ class MovieClip : public Container {
   int current_ = -1;
   bool playing_ = true;
   std::uint64_t bornSerial_;
+  std::uint64_t madeSerial_;  // order of making among all clips
   std::vector<swf::ClipAction> clipActions_;
 };
 
