@@ -82,6 +82,8 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder)
   f.holder = holder;
   f.self = self;
   f.base = f.target = fn->base_;
+  // Up to SWF 5 a function called on a clip runs on that clip's timeline.
+  if (f.version <= 5 && self.IsObject() && self.obj->cls_ == Cls::Clip) f.base = f.target = self.obj;
   f.regBase = regs_.size();
   f.regCount = fn->v2_ ? fn->registers_ : 4;
   f.stackBase = stack_.size();

@@ -161,9 +161,18 @@ void Vm::GotoFrame2(Frame& f, Value frame, bool play, int bias) {
     return;
   }
   if (!target || target->cls_ != Cls::Clip) return;
+  auto* c = static_cast<ClipObject*>(target);
   double n = ToNumber(frame);
-  if (std::isnan(n)) return;
-  static_cast<ClipObject*>(target)->GotoFrame(static_cast<int>(n) - 1 + bias, play);
+  if (!std::isfinite(n)) return;
+  // A fraction is no frame number: it is looked up as a label.
+  if (n != std::floor(n)) {
+    int number = c->FrameOf(NumberToString(n));
+    if (number > 0) c->GotoFrame(number - 1 + bias, play);
+    return;
+  }
+  // Frame numbers wrap as 32-bit integers; past the end is the last frame.
+  auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(n)) - 1u + static_cast<std::uint32_t>(bias));
+  if (index >= 0) c->GotoFrame(index, play);
 }
 
 }  // namespace avm1

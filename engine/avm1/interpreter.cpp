@@ -259,10 +259,10 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       }
       case op::SetTarget2: {
         Value v = pop();
-        if (v.IsObject())
+        if (v.IsObject() && v.obj->cls_ == Cls::Clip)
           SetTargetObject(f, v.obj);
         else
-          SetTarget(f, ToString(v));
+          SetTarget(f, v.IsUndefined() ? std::string() : ToString(v));
         break;
       }
 

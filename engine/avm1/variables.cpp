@@ -180,8 +180,8 @@ void Vm::SetTarget(Frame& f, const std::string& path) {
   Frame probe = f;
   probe.target = f.base;
   Object* t = ResolveTargetString(probe, path);
-  // An unknown target leaves the actions on the timeline they belong to.
-  SetTargetObject(f, t ? t : f.base);
+  // An unknown target sends the actions to the root.
+  SetTargetObject(f, t ? t : RootOf(f));
 }
 
 void Vm::SetTargetObject(Frame& f, Object* target) {

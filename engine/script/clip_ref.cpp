@@ -71,7 +71,7 @@ void ClipRef::PrevFrame() {
 
 void ClipRef::GotoFrame(int frame, bool play) {
   MovieClip* c = Clip();
-  if (!c) return;
+  if (!c || frame < 0) return;
   c->GotoFrame(frame, !play);
   if (play) c->Play();
 }
@@ -93,7 +93,7 @@ int ClipRef::FrameOf(const std::string& label) const {
   const char* begin = label.c_str();
   char* end = nullptr;
   const double n = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(n)) return 0;
+  if (end == begin || !std::isfinite(n) || n != std::floor(n)) return 0;
   while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
   return *end ? 0 : static_cast<int>(n);
 }
@@ -191,7 +191,9 @@ std::shared_ptr<MovieClip> DuplicateClip(MovieClip& source, const std::string& n
 
 bool RemoveScriptClip(DisplayObject& object) {
   Container* parent = object.Parent();
-  if (!parent || object.Depth() < 0) return false;
+  // Only the script range below the reserved top depths can be removed.
+  constexpr int kRemovableDepths = 2130690032;
+  if (!parent || object.Depth() < 0 || object.Depth() >= kRemovableDepths) return false;
   return parent->Remove(object.Depth());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/script/movie_clip_class.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/display/display_factory.h"
 #include "engine/display/movie_clip.h"
@@ -14,6 +15,9 @@ using avm1::Args;
 using avm1::Value;
 using avm1::Vm;
 
+// The deepest depth scripts may use.
+constexpr int kMaxScriptDepth = 2130690044;
+
 // What getBounds reports for an object with nothing in it.
 constexpr double kNoBounds = 6710886.35;
 
@@ -26,6 +30,13 @@ MovieClip* SelfClip(Value self) {
 
 Value ObjectValue(avm1::Object* o) { return o ? Value(o) : Value(); }
 
+// A depth for a new clip, or nullopt when it is outside the range scripts may use.
+std::optional<int> NewDepth(Vm& vm, Value v) {
+  const double d = vm.ToNumber(v);
+  if (!std::isfinite(d) || d < kTimelineDepthOffset || d > kMaxScriptDepth) return std::nullopt;
+  return static_cast<int>(d);
+}
+
 int ToDepth(Vm& vm, Value v) {
   const double d = vm.ToNumber(v);
   if (!std::isfinite(d)) return 0;
@@ -35,14 +46,22 @@ int ToDepth(Vm& vm, Value v) {
 // gotoAndPlay / gotoAndStop argument: a frame number (1-based) or a label.
 void Goto(Vm& vm, ClipRef* ref, Value frame, bool play) {
   if (!ref) return;
-  if (frame.IsString()) {
-    const int n = ref->FrameOf(frame.str->s());
+  if (frame.IsString() || frame.IsObject()) {
+    const int n = ref->FrameOf(vm.ToString(frame));
     if (n > 0) ref->GotoFrame(n - 1, play);
     return;
   }
   const double n = vm.ToNumber(frame);
-  if (std::isnan(n)) return;
-  ref->GotoFrame(static_cast<int>(n) - 1, play);
+  if (!std::isfinite(n)) return;
+  // A fraction is no frame number: it is looked up as a label.
+  if (n != std::floor(n)) {
+    const int number = ref->FrameOf(avm1::NumberToString(n));
+    if (number > 0) ref->GotoFrame(number - 1, play);
+    return;
+  }
+  // Frame numbers wrap as 32-bit integers; past the end is the last frame.
+  const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(avm1::ToInt32(n)) - 1u);
+  if (index >= 0) ref->GotoFrame(index, play);
 }
 
 void CopyProperties(Vm& vm, Value from, avm1::Object* to) {
@@ -110,9 +129,11 @@ Value AttachMovie(Vm& vm, Value self, Args args) {
   if (!object) return Value();
   object->SetName(vm.ToString(args[1]));
   ScriptRunner& runner = Self(self)->Runner();
+  const auto depth = NewDepth(vm, args[2]);
+  if (!depth) return Value();
   ClipRef* ref = runner.ObjectFor(*object);
+  parent->PlaceNew(*depth, object);
   CopyProperties(vm, args[3], ref);
-  parent->PlaceNew(ToDepth(vm, args[2]), object);
   if (ref) runner.Construct(*ref);
   return ObjectValue(ref);
 }
@@ -120,19 +141,23 @@ Value AttachMovie(Vm& vm, Value self, Args args) {
 Value CreateEmptyMovieClip(Vm& vm, Value self, Args args) {
   MovieClip* parent = SelfClip(self);
   if (!parent || args.size() < 2) return Value();
+  const auto depth = NewDepth(vm, args[1]);
+  if (!depth) return Value();
   auto timeline = std::make_shared<TimelineDef>(1);
   timeline->SetComplete();
   auto clip = std::make_shared<MovieClip>(parent->GetContext(), parent->SharedLibrary(), timeline, nullptr);
   clip->SetName(vm.ToString(args[0]));
   ClipRef* ref = Self(self)->Runner().ObjectFor(*clip);
-  parent->PlaceNew(ToDepth(vm, args[1]), clip);
+  parent->PlaceNew(*depth, clip);
   return ObjectValue(ref);
 }
 
 Value DuplicateMovieClip(Vm& vm, Value self, Args args) {
   MovieClip* source = SelfClip(self);
   if (!source || args.size() < 2) return Value();
-  auto copy = DuplicateClip(*source, vm.ToString(args[0]), ToDepth(vm, args[1]));
+  const auto depth = NewDepth(vm, args[1]);
+  if (!depth) return Value();
+  auto copy = DuplicateClip(*source, vm.ToString(args[0]), *depth);
   if (!copy) return Value();
   ClipRef* ref = Self(self)->Runner().ObjectFor(*copy);
   CopyProperties(vm, args[2], ref);
@@ -188,9 +213,9 @@ Value SwapDepths(Vm& vm, Value self, Args args) {
     if (!o || o->Parent() != parent) return Value();
     to = o->Depth();
   } else {
-    const double n = vm.ToNumber(args[0]);
-    if (std::isnan(n)) return Value();
-    to = ToDepth(vm, args[0]);
+    if (args[0].IsUndefined()) return Value();
+    to = avm1::ToInt32(vm.ToNumber(args[0]));
+    if (to < kTimelineDepthOffset || to > kMaxScriptDepth) return Value();
   }
   const int from = d->Depth();
   parent->SwapDepths(from, to);
@@ -198,6 +223,14 @@ Value SwapDepths(Vm& vm, Value self, Args args) {
   d->SetPlacedByTimeline(false);
   if (DisplayObject* o = parent->At(from)) o->SetPlacedByTimeline(false);
   return Value();
+}
+
+Value GetDepth(Vm&, Value self, Args) {
+  ClipRef* r = Self(self);
+  DisplayObject* d = r ? r->Display() : nullptr;
+  if (!d) return Value();
+  // A level root sits at the bottom of the timeline range.
+  return Value(d->Parent() ? d->Depth() : kTimelineDepthOffset);
 }
 
 void InstallMethods(Vm& vm, avm1::Object* p) {
@@ -227,11 +260,7 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
   });
   vm.Method(p, "nextScene", [](Vm&, Value, Args) { return Value(); });
   vm.Method(p, "prevScene", [](Vm&, Value, Args) { return Value(); });
-  vm.Method(p, "getDepth", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    DisplayObject* d = r ? r->Display() : nullptr;
-    return d ? Value(d->Depth()) : Value();
-  });
+  vm.Method(p, "getDepth", GetDepth);
   vm.Method(p, "getNextHighestDepth", [](Vm&, Value self, Args) {
     MovieClip* c = SelfClip(self);
     return c ? Value(c->NextHighestDepth()) : Value();
@@ -240,7 +269,10 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
     MovieClip* c = SelfClip(self);
     if (!c) return Value();
     DisplayObject* d = c->At(ToDepth(vm, args[0]));
-    return d ? ObjectValue(Self(self)->Runner().ObjectFor(*d)) : Value();
+    if (!d) return Value();
+    // Objects scripts cannot reach (shapes) answer as their parent.
+    ClipRef* ref = Self(self)->Runner().ObjectFor(*d);
+    return ref ? Value(static_cast<avm1::Object*>(ref)) : self;
   });
   vm.Method(p, "swapDepths", SwapDepths);
   vm.Method(p, "attachMovie", AttachMovie);
@@ -308,11 +340,7 @@ void InstallMovieClip(Vm& vm) {
   global->Define(vm.Intern("MovieClip"), Value(static_cast<avm1::Object*>(clip)), avm1::flag::DontEnum);
 
   vm.buttonProto_ = vm.NewObject();
-  vm.Method(vm.buttonProto_, "getDepth", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    DisplayObject* d = r ? r->Display() : nullptr;
-    return d ? Value(d->Depth()) : Value();
-  });
+  vm.Method(vm.buttonProto_, "getDepth", GetDepth);
   avm1::NativeFunction* button = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, vm.buttonProto_);
   global->Define(vm.Intern("Button"), Value(static_cast<avm1::Object*>(button)), avm1::flag::DontEnum);
 }
