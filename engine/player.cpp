@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "swf/place_object.h"
+
 namespace engine {
 namespace {
 
@@ -75,6 +77,7 @@ bool Player::Start(std::uint64_t nowMs) {
   if (startStopped_) root->Stop();
   ++context_.frameSerial;
   root->EnterFirstFrame();
+  root->FireClipEvent(swf::clip_event::Load);
   RunActions();
   RestartClock(nowMs);
   return true;

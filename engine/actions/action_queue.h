@@ -19,6 +19,7 @@ enum class ActionKind {
   ClipEvent,  // an onClipEvent block of PlaceObject2/3 clip actions; with no code, the
               // clip's handler methods for the event (onLoad, onEnterFrame, ...)
   Button,     // a button's action block (its target is the button's parent clip)
+  Initialize,  // as ClipEvent, for the initialize and construct events: they run ahead of frame scripts
 };
 
 struct QueuedAction {
@@ -31,22 +32,27 @@ struct QueuedAction {
 
 class ActionQueue {
  public:
-  // Init actions run before everything else queued.
-  void Push(QueuedAction action) { (action.kind == ActionKind::Init ? init_ : normal_).push_back(std::move(action)); }
-  bool Empty() const { return init_.empty() && normal_.empty(); }
+  // Init actions run before everything else queued, then initialize events,
+  // then the rest in order.
+  void Push(QueuedAction action) {
+    auto& lane = action.kind == ActionKind::Init ? init_ : action.kind == ActionKind::Initialize ? initialize_ : normal_;
+    lane.push_back(std::move(action));
+  }
+  bool Empty() const { return init_.empty() && initialize_.empty() && normal_.empty(); }
   QueuedAction Pop() {
-    auto& lane = init_.empty() ? normal_ : init_;
+    auto& lane = !init_.empty() ? init_ : !initialize_.empty() ? initialize_ : normal_;
     QueuedAction a = std::move(lane.front());
     lane.pop_front();
     return a;
   }
   void Clear() {
     init_.clear();
+    initialize_.clear();
     normal_.clear();
   }
 
  private:
-  std::deque<QueuedAction> init_, normal_;
+  std::deque<QueuedAction> init_, initialize_, normal_;
 };
 
 // Runs one queued block. The AVM plugs in here; until it does, the timeline

@@ -320,12 +320,12 @@ void MovieClip::QueueFrameActions(int frame) {
 }
 
 void MovieClip::FireClipEvent(std::uint32_t event) {
+  namespace ev = swf::clip_event;
+  const ActionKind kind = event & (ev::Initialize | ev::Construct) ? ActionKind::Initialize : ActionKind::ClipEvent;
   for (const auto& action : clipActions_) {
-    if (action.events & event) {
-      context_.actions.Push({ActionKind::ClipEvent, SharedClip(), action.actions, action.events & event});
-    }
+    if (action.events & event) context_.actions.Push({kind, SharedClip(), action.actions, action.events & event});
   }
-  context_.actions.Push({ActionKind::ClipEvent, SharedClip(), {}, event});
+  context_.actions.Push({kind, SharedClip(), {}, event});
 }
 
 void MovieClip::OnRemoved() {

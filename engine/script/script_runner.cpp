@@ -118,6 +118,7 @@ void ScriptRunner::Run(const QueuedAction& action) {
       if (alive) vm.Run(CodeFor(action.code), ref);
       break;
     case ActionKind::ClipEvent:
+    case ActionKind::Initialize:
       if (!alive && !(action.event & ev::Unload)) break;
       if (!action.code.empty()) {
         vm.Run(CodeFor(action.code), ref);
@@ -152,6 +153,8 @@ void ScriptRunner::Construct(ClipRef& clip) {
   if (!d) return;
   avm1::Vm& vm = Machine();
   if (avm1::Object* ctor = RegisteredClassOf(vm, *d)) {
+    // The class may have been registered after the object was first seen.
+    if (avm1::Object* proto = vm.Get(ctor, vm.atoms().prototype).AsObject()) clip.proto_ = proto;
     vm.pinned_.push_back(avm1::Value(static_cast<avm1::Object*>(&clip)));
     vm.CallFromHost(avm1::Value(ctor), avm1::Value(static_cast<avm1::Object*>(&clip)), {});
     vm.pinned_.pop_back();
