@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -52,6 +53,7 @@ int RunMovie(const Options& options, std::optional<InputScript> input, std::stri
   });
   engine::Context& context = player.GetContext();
   context.fixedNowMs = options.nowMs;
+  context.movieUrl = "file://" + std::filesystem::absolute(options.movie).string();
   context.quality = UpperQuality(options.quality);
   context.deviceFont = options.deviceFont;
   player.SetMovie(movie);

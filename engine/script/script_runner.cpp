@@ -1,8 +1,12 @@
 #include "engine/script/script_runner.h"
 
 #include <chrono>
+#include <fstream>
 
+#include "engine/data/loaded_text.h"
 #include "engine/display/movie_clip.h"
+#include "engine/loading/data_load_policy.h"
+#include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/movie_clip_class.h"
 #include "swf/place_object.h"
@@ -172,7 +176,28 @@ void ScriptRunner::CallFrame(MovieClip& clip, int frame) {
 }
 
 void ScriptRunner::AfterFrameActions() {
-  if (vm_) vm_->AdvanceTimers(context_.frameIntervalMs);
+  if (!vm_) return;
+  auto due = std::move(answers_);
+  answers_.clear();
+  for (auto& a : due) vm_->FinishLoad(a.id, a.text ? &*a.text : nullptr);
+  vm_->AdvanceTimers(context_.frameIntervalMs);
+}
+
+bool ScriptRunner::LoadText(const avm1::TextLoad& load) {
+  const std::string path = loading::FileUrlPath(loading::ResolveUrl(context_.movieUrl, load.url));
+  Answer answer{load.id, std::nullopt};
+  std::ifstream in(path, std::ios::binary);
+  if (!path.empty() && in) {
+    std::vector<std::uint8_t> bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+      if (bytes.size() > loading::kMaxDataLoadBytes) break;
+    }
+    if (bytes.size() <= loading::kMaxDataLoadBytes) answer.text = data::DecodeLoadedText(bytes);
+  }
+  answers_.push_back(std::move(answer));
+  return true;
 }
 
 double ScriptRunner::TimerMs() {
@@ -285,10 +310,16 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       Broadcast(ev::MouseUp);
       break;
     case Kind::KeyDown:
+      keysDown_.insert(event.keyCode);
+      lastKeyCode_ = event.keyCode;
+      lastKeyAscii_ = event.ascii;
       BroadcastListeners("Key", "onKeyDown");
       Broadcast(ev::KeyDown);
       break;
     case Kind::KeyUp:
+      keysDown_.erase(event.keyCode);
+      lastKeyCode_ = event.keyCode;
+      lastKeyAscii_ = event.ascii;
       BroadcastListeners("Key", "onKeyUp");
       Broadcast(ev::KeyUp);
       break;

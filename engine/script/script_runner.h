@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/actions/action_queue.h"
 #include "engine/avm1/vm.h"
@@ -39,6 +42,15 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void GetUrl(std::string_view url, std::string_view target, int method) override;
   void FsCommand(std::string_view command, std::string_view args) override;
   void MarkRoots(avm1::Tracer& tracer) override;
+  // Local files relative to the movie, read now and answered after the frame.
+  bool LoadText(const avm1::TextLoad& load) override;
+  void SetClipboard(std::string_view text) override { context_.clipboard = text; }
+  bool KeyIsDown(int code) override { return keysDown_.contains(code); }
+  int LastKeyCode() override { return lastKeyCode_; }
+  int LastKeyAscii() override { return lastKeyAscii_; }
+  bool ShowMouse(bool show) override { return std::exchange(mouseShown_, show); }
+  double StageWidth() override { return stage_.Width(); }
+  double StageHeight() override { return stage_.Height(); }
 
   // The movie's machine, made on first need with the movie's version.
   avm1::Vm& Machine();
@@ -89,6 +101,14 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   double timerCalls_ = 0;
   std::uint64_t timerSerial_ = 0;
   std::optional<Drag> drag_;
+  std::set<int> keysDown_;
+  int lastKeyCode_ = 0, lastKeyAscii_ = 0;
+  bool mouseShown_ = true;
+  struct Answer {
+    std::uint32_t id;
+    std::optional<std::string> text;  // nullopt: the load failed
+  };
+  std::vector<Answer> answers_;
 };
 
 }  // namespace engine::script
