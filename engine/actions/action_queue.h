@@ -14,11 +14,11 @@ namespace engine {
 class MovieClip;
 
 enum class ActionKind {
-  Init,       // DoInitAction: once per sprite definition, before the frame that first uses it
-  Frame,      // DoAction of a frame the clip entered
-  ClipEvent,  // an onClipEvent block of PlaceObject2/3 clip actions; with no code, the
-              // clip's handler methods for the event (onLoad, onEnterFrame, ...)
-  Button,     // a button's action block (its target is the button's parent clip)
+  Init,        // DoInitAction: once per sprite definition, before the frame that first uses it
+  Frame,       // DoAction of a frame the clip entered
+  ClipEvent,   // an onClipEvent block of PlaceObject2/3 clip actions; with no code, the
+               // clip's handler methods for the event (onLoad, onEnterFrame, ...)
+  Button,      // a button's action block (its target is the button's parent clip)
   Initialize,  // as ClipEvent, for the initialize and construct events: they run ahead of frame scripts
 };
 
@@ -35,7 +35,9 @@ class ActionQueue {
   // Init actions run before everything else queued, then initialize events,
   // then the rest in order.
   void Push(QueuedAction action) {
-    auto& lane = action.kind == ActionKind::Init ? init_ : action.kind == ActionKind::Initialize ? initialize_ : normal_;
+    auto& lane = action.kind == ActionKind::Init         ? init_
+                 : action.kind == ActionKind::Initialize ? initialize_
+                                                         : normal_;
     lane.push_back(std::move(action));
   }
   bool Empty() const { return init_.empty() && initialize_.empty() && normal_.empty(); }

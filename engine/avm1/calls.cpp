@@ -171,7 +171,8 @@ void Vm::GotoFrame2(Frame& f, Value frame, bool play, int bias) {
     return;
   }
   // Frame numbers wrap as 32-bit integers; past the end is the last frame.
-  auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(n)) - 1u + static_cast<std::uint32_t>(bias));
+  auto index =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(n)) - 1u + static_cast<std::uint32_t>(bias));
   if (index >= 0) c->GotoFrame(index, play);
 }
 

@@ -252,7 +252,8 @@ void MovieClip::ApplyProperties(DisplayObject& object, const swf::PlaceObjectTag
   if (tag.cacheAsBitmap) object.SetCacheAsBitmap(*tag.cacheAsBitmap);
   if (tag.visible) object.SetVisible(*tag.visible);
   const Type type = object.GetType();
-  if (creating && object.Name().empty() && (type == Type::MovieClip || type == Type::Button || type == Type::EditText)) {
+  if (creating && object.Name().empty() &&
+      (type == Type::MovieClip || type == Type::Button || type == Type::EditText)) {
     // Unnamed clips get the reference's instance names.
     object.SetName("instance" + std::to_string(++context_.instanceCount));
   }
