@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/avm1/activation.h"
-#include "engine/avm1/utf8.h"
 #include "engine/avm1/vm.h"
+#include "engine/data/loaded_text.h"
 #include "swf/action_codes.h"
 
 namespace avm1 {
@@ -131,7 +131,7 @@ std::size_t Utf8Offset(const std::string& s, std::size_t chars) {
 
 std::string Utf8Encode(std::uint32_t cp) {
   std::string out;
-  AppendUtf8(out, cp);
+  engine::data::AppendUtf8Unchecked(out, cp);
   return out;
 }
 

@@ -6,6 +6,10 @@ namespace engine::data {
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
+  AppendUtf8Unchecked(out, cp);
+}
+
+void AppendUtf8Unchecked(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {

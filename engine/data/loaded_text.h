@@ -12,6 +12,9 @@ namespace engine::data {
 // Appends code point `cp` as UTF-8; anything that is not a Unicode scalar
 // value (a surrogate, above U+10FFFF) becomes U+FFFD.
 void AppendUtf8(std::string& out, std::uint32_t cp);
+// Appends `cp` as it is (a lone surrogate becomes its three-byte form), so text
+// a script built round-trips unchanged.
+void AppendUtf8Unchecked(std::string& out, std::uint32_t cp);
 
 // Reads bytes as UTF-8 without rejecting anything: a lead byte decides how
 // many bytes follow and they are taken whatever they are, summed with the

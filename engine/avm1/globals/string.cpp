@@ -5,8 +5,8 @@
 
 #include "engine/avm1/function.h"
 #include "engine/avm1/globals/globals.h"
-#include "engine/avm1/utf8.h"
 #include "engine/avm1/vm.h"
+#include "engine/data/loaded_text.h"
 
 namespace avm1 {
 
@@ -49,7 +49,7 @@ std::string FromU16(const std::u16string& s) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }
-    AppendUtf8(out, cp);
+    engine::data::AppendUtf8Unchecked(out, cp);
   }
   return out;
 }
