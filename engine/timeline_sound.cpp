@@ -69,6 +69,13 @@ void TimelineSound::OnSoundTag(MovieClip& clip, std::uint16_t code, std::span<co
   }
 }
 
+audio::Pcm TimelineSound::Exported(MovieClip& clip, std::string_view name) {
+  const Character* character = clip.GetLibrary().FindExport(name);
+  if (!character || character->kind != CharacterKind::Sound) return nullptr;
+  libraries_.insert(clip.SharedLibrary());
+  return sounds_.Sound(character->contents);
+}
+
 void TimelineSound::OnClipRemoved(MovieClip& clip) { mixer_.DropStream(KeyOf(clip)); }
 
 std::optional<int> TimelineSound::StreamFrame(const MovieClip& clip) const { return mixer_.StreamFrame(KeyOf(clip)); }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string_view>
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/movie_sound.h"
@@ -31,6 +32,8 @@ class TimelineSound final : public TimelineSoundSink {
   audio::MovieSound& Sounds() { return sounds_; }
 
   static audio::OwnerKey KeyOf(const MovieClip& clip);
+  // The sound exported as `name` from `clip`'s library, decoded (Sound.attachSound); null when there is none.
+  audio::Pcm Exported(MovieClip& clip, std::string_view name);
 
  private:
   void Start(MovieClip& clip, std::uint16_t id, const swf::SoundInfo& info);

@@ -10,6 +10,7 @@ void Object::Trace(Tracer& t) {
   props_.Trace(t);
   prim_.Trace(t);
   protoPrim_.Trace(t);
+  if (native_) native_->Trace(t);
   if (watches_) {
     for (auto& w : *watches_) {
       t.Mark(w.name);

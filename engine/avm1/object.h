@@ -17,6 +17,15 @@ class Vm;
 // What kind of native object this is (what `new` made it as).
 enum class Cls : std::uint8_t { Object, Function, Array, String, Number, Boolean, Date, Error, Clip, Arguments, Super };
 
+// Native state a built-in class's constructor attaches to its object; a
+// script subclass's constructor reaches it through super(), so any object
+// (a clip too) may carry it.
+class NativeData {
+ public:
+  virtual ~NativeData() = default;
+  virtual void Trace(Tracer&) {}
+};
+
 struct Watch {
   Str* name;
   Object* callback;
@@ -49,6 +58,11 @@ class Object : public Cell {
   PropertyMap props_;
   Value prim_;  // the primitive of Number/String/Boolean wrappers; a Date's time
   std::unique_ptr<std::vector<Watch>> watches_;
+  std::unique_ptr<NativeData> native_;
+  template <class T>
+  T* NativeAs() const {
+    return dynamic_cast<T*>(native_.get());
+  }
 };
 
 // An array: dense elements plus the ordinary property map.

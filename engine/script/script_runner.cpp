@@ -9,6 +9,7 @@
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/movie_clip_class.h"
+#include "engine/timeline_sound.h"
 #include "swf/place_object.h"
 #include "swf/tag_codes.h"
 
@@ -49,6 +50,7 @@ avm1::Vm& ScriptRunner::Created() {
   if (!vm_) {
     vm_ = std::make_unique<avm1::Vm>(*this, context_.swfVersion);
     InstallMovieClip(*vm_);
+    InstallSound(*vm_);
   }
   return *vm_;
 }
@@ -93,6 +95,7 @@ void ScriptRunner::MarkRoots(avm1::Tracer& tracer) {
   // the next collection unless scripts still hold them.
   std::erase_if(objects_, [](const auto& entry) { return entry.second->AnyDisplay() != entry.first; });
   for (const auto& [object, ref] : objects_) tracer.Mark(ref);
+  soundsPlaying_.Trace(tracer);
 }
 
 avm1::CodePtr ScriptRunner::CodeFor(std::span<const std::uint8_t> bytes) {
@@ -181,6 +184,7 @@ void ScriptRunner::AfterFrameActions() {
   answers_.clear();
   for (auto& a : due) vm_->FinishLoad(a.id, a.text ? &*a.text : nullptr);
   vm_->AdvanceTimers(context_.frameIntervalMs);
+  if (auto* sound = dynamic_cast<TimelineSound*>(context_.sound)) soundsPlaying_.Deliver(*vm_, sound->GetMixer());
 }
 
 bool ScriptRunner::LoadText(const avm1::TextLoad& load) {

@@ -18,6 +18,7 @@
 #include "engine/avm1/vm.h"
 #include "engine/context.h"
 #include "engine/display/stage.h"
+#include "engine/script/sound_class.h"
 
 namespace engine::script {
 
@@ -76,6 +77,8 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
 
   // Runs the DoAction blocks of a clip's frame now (the Call action).
   void CallFrame(MovieClip& clip, int frame);
+  // Sound objects waiting for their sound to end.
+  SoundCompletions& SoundsPlaying() { return soundsPlaying_; }
   // Runs a registered class's constructor on a clip once (attachMovie or its construct event).
   void Construct(ClipRef& clip);
 
@@ -109,6 +112,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
     std::optional<std::string> text;  // nullopt: the load failed
   };
   std::vector<Answer> answers_;
+  SoundCompletions soundsPlaying_;
 };
 
 }  // namespace engine::script
