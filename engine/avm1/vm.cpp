@@ -47,6 +47,10 @@ void Vm::InstallGlobals() {
   InstallColorTransform(*this);
   InstallTextFormat(*this);
   InstallSharedObject(*this);
+  InstallContextMenu(*this);
+  InstallExternalInterface(*this);
+  InstallFileReference(*this);
+  InstallLocalConnection(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {

@@ -26,4 +26,8 @@ void InstallMatrix(Vm& vm);
 void InstallColorTransform(Vm& vm);
 void InstallTextFormat(Vm& vm);
 void InstallSharedObject(Vm& vm);
+void InstallContextMenu(Vm& vm);  // ContextMenu, ContextMenuItem
+void InstallExternalInterface(Vm& vm);
+void InstallFileReference(Vm& vm);  // FileReference, FileReferenceList
+void InstallLocalConnection(Vm& vm);
 }  // namespace avm1
