@@ -57,14 +57,22 @@ bool LooseEquals(Vm& vm, Value a, Value b) {
       case Type::Null:
         return true;
       case Type::Number:
-        // SWF 5 holds NaN equal to itself.
-        return a.num == b.num || (vm.version() < 6 && std::isnan(a.num) && std::isnan(b.num));
+        // NaN is equal to itself here.
+        return a.num == b.num || (std::isnan(a.num) && std::isnan(b.num));
       case Type::String:
         return a.str == b.str || a.str->s() == b.str->s();
       case Type::Bool:
         return a.b == b.b;
       case Type::Object:
-        return a.obj == b.obj;
+        if (a.obj == b.obj) return true;
+        if (vm.version() > 5) return false;
+        {
+          // SWF 5 compares two objects by their primitives.
+          Value pa = vm.ToPrimitive(a);
+          Value pb = vm.ToPrimitive(b);
+          if (pa.IsObject() && pb.IsObject()) return pa.obj == pb.obj;
+          return LooseEquals(vm, pa, pb);
+        }
     }
   }
   if (a.IsNullish() && b.IsNullish()) return true;
@@ -97,7 +105,7 @@ bool StrictEquals(Value a, Value b) {
     case Type::Null:
       return true;
     case Type::Number:
-      return a.num == b.num;
+      return a.num == b.num || (std::isnan(a.num) && std::isnan(b.num));
     case Type::String:
       return a.str == b.str || a.str->s() == b.str->s();
     case Type::Bool:
@@ -108,10 +116,17 @@ bool StrictEquals(Value a, Value b) {
   return false;
 }
 
-// a < b as Less2 computes it: true, false, or undefined (NaN involved).
-Value Less2(Vm& vm, Value a, Value b) {
+// a < b (or a > b when `greater`) as Less2 and Greater compute it: true,
+// false, or undefined (NaN involved). The left operand converts first.
+// An operand that stays an object (other than a clip, which counts as NaN)
+// makes the answer false at once.
+Value Compare(Vm& vm, Value a, Value b, bool greater) {
+  auto stuck = [](Value v) { return v.IsObject() && v.obj->cls_ != Cls::Clip; };
   a = vm.ToPrimitive(a);
+  if (stuck(a)) return Value(false);
   b = vm.ToPrimitive(b);
+  if (stuck(b)) return Value(false);
+  if (greater) std::swap(a, b);
   if (a.type == Type::String && b.type == Type::String) return Value(a.str->s() < b.str->s());
   double x = vm.ToNumber(a), y = vm.ToNumber(b);
   if (std::isnan(x) || std::isnan(y)) return Value();
@@ -268,22 +283,26 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
 
       // --- SWF 4 arithmetic ---
       case op::Add: {
-        double y = Num(pop()), x = Num(pop());
+        Value yv = pop(), xv = pop();
+        double x = Num(xv), y = Num(yv);
         push(Value(x + y));
         break;
       }
       case op::Subtract: {
-        double y = Num(pop()), x = Num(pop());
+        Value yv = pop(), xv = pop();
+        double x = Num(xv), y = Num(yv);
         push(Value(x - y));
         break;
       }
       case op::Multiply: {
-        double y = Num(pop()), x = Num(pop());
+        Value yv = pop(), xv = pop();
+        double x = Num(xv), y = Num(yv);
         push(Value(x * y));
         break;
       }
       case op::Divide: {
-        double y = Num(pop()), x = Num(pop());
+        Value yv = pop(), xv = pop();
+        double x = Num(xv), y = Num(yv);
         if (y == 0 && f.version < 5)
           push(Value(Intern("#ERROR#")));
         else
@@ -291,22 +310,26 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         break;
       }
       case op::Equals: {
-        double y = Num(pop()), x = Num(pop());
+        Value yv = pop(), xv = pop();
+        double y = Num(yv), x = Num(xv);  // right operand first
         pushBool(x == y);
         break;
       }
       case op::Less: {
-        double y = Num(pop()), x = Num(pop());
+        Value yv = pop(), xv = pop();
+        double x = Num(xv), y = Num(yv);
         pushBool(x < y);
         break;
       }
       case op::And: {
-        bool y = ToBool(pop()), x = ToBool(pop());
+        Value yv = pop(), xv = pop();
+        bool x = ToBool(xv), y = ToBool(yv);
         pushBool(x && y);
         break;
       }
       case op::Or: {
-        bool y = ToBool(pop()), x = ToBool(pop());
+        Value yv = pop(), xv = pop();
+        bool x = ToBool(xv), y = ToBool(yv);
         pushBool(x || y);
         break;
       }
@@ -660,7 +683,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         return Flow::Return;
       }
       case op::Modulo: {
-        double y = Num(pop()), x = Num(pop());
+        Value yv = pop(), xv = pop();
+        double x = Num(xv), y = Num(yv);
         // Integers in range take the integer path; fmod is slow.
         if (std::fabs(x) < 9e15 && std::fabs(y) < 9e15 && y != 0 &&
             x == static_cast<double>(static_cast<std::int64_t>(x)) &&
@@ -753,7 +777,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
           push(std::isnan(x.num) || std::isnan(y.num) ? Value() : Value(x.num < y.num));
           break;
         }
-        push(Less2(*this, x, y));
+        push(Compare(*this, x, y, false));
         break;
       }
       case op::Greater: {
@@ -762,7 +786,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
           push(std::isnan(x.num) || std::isnan(y.num) ? Value() : Value(x.num > y.num));
           break;
         }
-        push(Less2(*this, y, x));
+        push(Compare(*this, x, y, true));
         break;
       }
       case op::Equals2: {

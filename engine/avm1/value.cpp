@@ -91,9 +91,10 @@ double StringToNumber(std::string_view s, int version) {
     char* end = nullptr;
     const char* p = text.c_str();
     while (IsSpace(*p)) ++p;
-    if ((p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) || std::strncmp(p, "inf", 3) == 0 ||
-        std::strncmp(p, "nan", 3) == 0)
-      return 0;
+    // Only decimal digits count: no hex, no "Infinity", no "nan".
+    const char* q = p + (*p == '-' || *p == '+');
+    bool digit = (*q >= '0' && *q <= '9') || (*q == '.' && q[1] >= '0' && q[1] <= '9');
+    if (!digit || (q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))) return 0;
     double d = std::strtod(p, &end);
     return end == p ? 0.0 : d;
   }

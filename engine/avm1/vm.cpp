@@ -95,28 +95,35 @@ Value Vm::ToPrimitive(Value v, bool stringHint) {
   if (v.type != Type::Object) return v;
   Object* o = v.obj;
   if (o->cls_ == Cls::Date) stringHint = true;
-  // Clips convert to their path.
-  if (o->cls_ == Cls::Clip) {
-    // Only a script's own method replaces the path; the built-in ones do not.
-    Value m = Get(o, stringHint ? atoms_.toString : atoms_.valueOf);
+  // Clips convert to text as their path.
+  if (o->cls_ == Cls::Clip && stringHint) {
+    // Only a script's own method replaces the path; the built-in one does not.
+    Value m = Get(o, atoms_.toString);
     if (m.IsObject() && m.obj->IsFunction() && !static_cast<Function*>(m.obj)->native_) {
       Value r = Call(m, v, {});
       if (r.type != Type::Object) return r;
     }
     return Value(NewStr(static_cast<ClipObject*>(o)->TargetPath(false)));
   }
-  Str* first = stringHint ? atoms_.toString : atoms_.valueOf;
-  Str* second = stringHint ? atoms_.valueOf : atoms_.toString;
-  Value f = Get(o, first);
-  if (f.IsObject() && f.obj->IsFunction()) {
-    Value r = Call(f, v, {});
-    if (r.type != Type::Object) return r;
+  // A string conversion tries toString, then valueOf; an object neither
+  // turns into a primitive stays an object ("[type Object]" as text).
+  if (stringHint) {
+    for (Str* name : {atoms_.toString, atoms_.valueOf}) {
+      Value f = Get(o, name);
+      if (f.IsObject() && f.obj->IsFunction()) {
+        Value r = Call(f, v, {});
+        if (r.type != Type::Object) return r;
+      }
+    }
+    return v;
   }
-  f = Get(o, second);
-  if (f.IsObject() && f.obj->IsFunction()) {
-    Value r = Call(f, v, {});
-    if (r.type != Type::Object) return r;
-  }
+  // A number conversion takes what valueOf gives, even an object (a clip's
+  // built-in valueOf gives the clip, which then counts as NaN); toString
+  // stands in only when there is no valueOf method.
+  Value f = Get(o, atoms_.valueOf);
+  if (f.IsObject() && f.obj->IsFunction()) return Call(f, v, {});
+  f = Get(o, atoms_.toString);
+  if (f.IsObject() && f.obj->IsFunction()) return Call(f, v, {});
   if (o->IsFunction()) return Value(Intern("[type Function]"));
   // Neither method callable: no primitive at all.
   return Value();
@@ -135,12 +142,16 @@ double Vm::ToNumber(Value v) {
     case Type::String:
       return StringToNumber(v.str->s(), version_);
     case Type::Object: {
-      Value p = ToPrimitive(v);
-      if (p.type == Type::Object) return std::nan("");
-      if (p.type == Type::String && v.obj->cls_ != Cls::String && v.obj->cls_ != Cls::Date) {
-        // An object whose valueOf gives no number converts as NaN.
-        return StringToNumber(p.str->s(), version_);
+      Value p;
+      if (v.obj->cls_ == Cls::Date) {
+        // A date as a number is its time, whatever its text would be.
+        Value f = Get(v.obj, atoms_.valueOf);
+        p = f.IsObject() && f.obj->IsFunction() ? Call(f, v, {}) : Value();
+      } else {
+        p = ToPrimitive(v);
       }
+      // An object with no number in it: SWF 4 reads it as text, which is 0.
+      if (p.type == Type::Object) return version_ < 5 ? 0.0 : std::nan("");
       return ToNumber(p);
     }
   }
@@ -169,7 +180,7 @@ Str* Vm::ToStr(Value v) {
       return NumberStr(v.num);
     case Type::Object: {
       Value p = ToPrimitive(v, true);
-      if (p.type == Type::Object) return Intern("[type Object]");
+      if (p.type == Type::Object) return Intern(p.obj->IsFunction() ? "[type Function]" : "[type Object]");
       return ToStr(p);
     }
   }

@@ -42,9 +42,10 @@ TEST(Avm1Value, StringToNumberDependsOnVersion) {
     int version;
     double want;  // NaN: expect NaN
   } cases[] = {
-      {"12", 7, 12},  {" 12 ", 7, 12}, {"1e3", 7, 1000},     {"-0x10", 7, -16},     {"0x10", 5, NAN},
-      {"", 7, NAN},   {"", 4, 0},      {"150a", 4, 150},     {"150a", 7, NAN},      {"abc", 4, 0},
-      {".5", 6, 0.5}, {"5.", 6, 5},    {"Infinity", 7, NAN}, {"0xFFFFFFFF", 7, -1},
+      {"12", 7, 12},  {" 12 ", 7, 12},    {"1e3", 7, 1000},     {"-0x10", 7, -16},     {"0x10", 5, NAN},
+      {"", 7, NAN},   {"", 4, 0},         {"150a", 4, 150},     {"150a", 7, NAN},      {"abc", 4, 0},
+      {".5", 6, 0.5}, {"5.", 6, 5},       {"Infinity", 7, NAN}, {"0xFFFFFFFF", 7, -1}, {"Infinity", 4, 0},
+      {"-INF", 4, 0}, {"-1.5x", 4, -1.5}, {"0x10", 4, 0},
   };
   for (const auto& c : cases) {
     double got = avm1::StringToNumber(c.s, c.version);
