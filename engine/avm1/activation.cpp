@@ -60,7 +60,7 @@ void Vm::Run(const CodePtr& code, Object* target) {
     Warn("Uncaught exception, " + ToString(t.value));
   } catch (const ScriptAbort& a) {
     if (!a.warning.empty()) host_.Log(a.warning);
-    aborted_ = true;
+    aborted_ = a.disable;
   }
   frames_.pop_back();
   version_ = savedVersion;

@@ -14,6 +14,7 @@ struct ScriptThrow {
 
 struct ScriptAbort {
   std::string warning;  // the log line, empty for none
+  bool disable = true;  // false: only the running action list ends
 };
 
 }  // namespace avm1

@@ -160,6 +160,37 @@ std::uint32_t Utf8First(const std::string& s) {
   return cp;
 }
 
+// Text in the actions of SWF 5 and earlier is in the Windows Western code
+// page; the machine keeps UTF-8.
+std::string_view LegacyText(std::string_view s, int version, std::string& buf) {
+  if (version > 5) return s;
+  bool high = false;
+  for (char c : s) high |= static_cast<unsigned char>(c) >= 0x80;
+  if (!high) return s;
+  static constexpr std::uint16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                                            0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  buf.clear();
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    engine::data::AppendUtf8Unchecked(buf, u >= 0x80 && u < 0xA0 ? k80[u - 0x80] : u);
+  }
+  return buf;
+}
+
+// Register `reg` as the running code sees it: its own, or past its count the
+// one of the action list it runs under (the four registers of a timeline).
+Value* RegisterSlot(Vm& vm, Frame& f, std::size_t reg) {
+  if (reg < f.regCount) return &vm.regs_[f.regBase + reg];
+  for (auto it = vm.frames_.rbegin(); it != vm.frames_.rend(); ++it) {
+    Frame* top = *it;
+    if (top->fn) continue;
+    return reg < top->regCount ? &vm.regs_[top->regBase + reg] : nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Vm::Flow Vm::RunRange(Frame& f, std::size_t start, std::size_t end) {
@@ -191,6 +222,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
     for (std::size_t i = 0; i < count; ++i) out.push_back(pop());
   };
   std::vector<Value> argv;
+  std::string text;  // scratch for decoded action text
   auto clipOf = [&](Object* o) -> ClipObject* {
     return o && o->cls_ == Cls::Clip ? static_cast<ClipObject*>(o) : nullptr;
   };
@@ -493,7 +525,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
           std::uint8_t t = r.U8();
           switch (t) {
             case 0:
-              push(Value(Intern(r.Cstr())));
+              push(Value(Intern(LegacyText(r.Cstr(), f.version, text))));
               break;
             case 1: {
               std::uint32_t u = r.U32();
@@ -510,7 +542,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
               break;
             case 4: {
               std::uint8_t reg = r.U8();
-              push(reg < f.regCount ? regs_[f.regBase + reg] : Value());
+              Value* slot = RegisterSlot(*this, f, reg);
+              push(slot ? *slot : Value());
               break;
             }
             case 5:
@@ -602,7 +635,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         for (std::uint16_t i = 0; i < n && r.ok; ++i) {
           std::string_view s = r.Cstr();
           if (!r.ok) break;
-          p->items_.push_back(Value(Intern(s)));
+          p->items_.push_back(Value(Intern(LegacyText(s, f.version, text))));
         }
         f.pool = p;
         break;
@@ -639,7 +672,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::DefineLocal2: {
         Str* name = Intern(ToStr(pop())->s());
         Object* o = f.fn ? Locals(f) : f.target;
-        if (o && !HasOwn(o, name)) {
+        // On a timeline an inherited property counts as already defined.
+        if (o && !(f.fn ? HasOwn(o, name) : Has(o, name))) {
           if (f.fn)
             o->props_.Add(name);
           else
@@ -870,7 +904,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       }
       case op::StoreRegister: {
         std::uint8_t reg = r.U8();
-        if (r.ok && reg < f.regCount) regs_[f.regBase + reg] = S.size() > sb ? S.back() : Value();
+        Value* slot = r.ok ? RegisterSlot(*this, f, reg) : nullptr;
+        if (slot) *slot = S.size() > sb ? S.back() : Value();
         break;
       }
       case op::With: {

@@ -40,7 +40,17 @@ Value Vm::LookupVar(Frame& f, Str* atom) {
   atom = heap_.Intern(atom);
   bool cs = f.version >= 7;
   Str* k = cs ? atom : atom->lower_;
-  if (k == atoms_.this_) return f.self;
+  if (atom == atoms_.this_) return f.self;
+  if (k == atoms_.this_) {
+    // Up to SWF 6 only "this" itself is the keyword; "THIS" is a name that a
+    // clip in the scope chain answers with itself.
+    for (Scope* s = f.scope; s; s = s->parent_) {
+      Value v;
+      if (s->obj_ && Lookup(s->obj_, atom, &v)) return v;
+      if (s->obj_ && s->obj_->cls_ == Cls::Clip) return Value(s->obj_);
+    }
+    return Value();
+  }
   if (k == atoms_.global && f.version >= 6) return Value(global_);
   if (k == atoms_.root) return Value(RootOf(f));
   if (k == atoms_.parent) {
@@ -112,6 +122,29 @@ Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
   return cur;
 }
 
+Object* Vm::ResolveDotPath(Frame& f, const std::string& path) {
+  std::size_t dot = path.find('.');
+  std::string first = path.substr(0, dot);
+  // Paths that start at a fixed place (_root, _parent, _levelN, this, ...)
+  // resolve once; others are tried in each scope, innermost first.
+  if (first.empty() || first[0] == '_' || first == "this" || first == "..") return ResolveTargetString(f, path);
+  Str* firstAtom = Intern(first);
+  for (Scope* sc = f.scope; sc; sc = sc->parent_) {
+    Value v;
+    if (!sc->obj_ || !Lookup(sc->obj_, firstAtom, &v)) continue;
+    Object* cur = v.AsObject();
+    std::size_t i = dot;
+    while (cur && i != std::string::npos) {
+      std::size_t j = path.find('.', i + 1);
+      std::string seg = path.substr(i + 1, j == std::string::npos ? std::string::npos : j - i - 1);
+      cur = seg.empty() ? cur : GetMember(Value(cur), Intern(seg)).AsObject();
+      i = j;
+    }
+    if (cur) return cur;
+  }
+  return nullptr;
+}
+
 Value Vm::GetVariable(Frame& f, Str* name) {
   const std::string& s = name->s();
   if (s.find_first_of("/:.") == std::string::npos) return LookupVar(f, name);
@@ -126,7 +159,7 @@ Value Vm::GetVariable(Frame& f, Str* name) {
   }
   std::size_t dot = s.rfind('.');
   if (dot == 0 || dot + 1 == s.size()) return LookupVar(f, name);
-  Object* o = ResolveTargetString(f, s.substr(0, dot));
+  Object* o = ResolveDotPath(f, s.substr(0, dot));
   if (!o) return Value();
   return GetMember(Value(o), Intern(std::string_view(s).substr(dot + 1)));
 }
@@ -137,7 +170,9 @@ void Vm::SetVariable(Frame& f, Str* name, Value v) {
     std::size_t colon = s.rfind(':');
     std::size_t cut = colon != std::string::npos ? colon : s.rfind('.');
     if (cut != std::string::npos && cut != 0 && cut + 1 < s.size()) {
-      Object* o = ResolveTargetString(f, s.substr(0, cut));
+      Object* o = colon != std::string::npos || s.find('/') != std::string::npos
+                      ? ResolveTargetString(f, s.substr(0, cut))
+                      : ResolveDotPath(f, s.substr(0, cut));
       if (o) Set(o, Intern(std::string_view(s).substr(cut + 1)), v);
       return;
     }
@@ -167,9 +202,22 @@ bool Vm::DeleteVariable(Frame& f, Str* name) {
 }
 
 Value Vm::LookupFunction(Frame& f, Str* name, Value* self) {
-  Value fn = GetVariable(f, name);
   *self = f.target ? Value(f.target) : Value();
-  return fn;
+  const std::string& s = name->s();
+  if (s.find_first_of("/:.") == std::string::npos) {
+    // A function found on a `with` object is called as that object's method.
+    Str* atom = heap_.Intern(name);
+    for (Scope* sc = f.scope; sc; sc = sc->parent_) {
+      if (!sc->obj_) continue;
+      if (!sc->with_) break;
+      Value v;
+      if (Lookup(sc->obj_, atom, &v)) {
+        *self = Value(sc->obj_);
+        return v;
+      }
+    }
+  }
+  return GetVariable(f, name);
 }
 
 void Vm::SetTarget(Frame& f, const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/interval.h"
@@ -277,6 +278,8 @@ bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
       return true;
     }
   }
+  // A prototype chain that loops (or runs this deep) ends the action list.
+  if (cur) throw ScriptAbort{"", false};
   *out = Value();
   return false;
 }
@@ -329,16 +332,30 @@ void Vm::Set(Object* o, Str* atom, Value v) {
   if (o->SetSpecial(*this, atom, v)) return;
   bool cs = CaseSensitive();
   Property* p = o->FindOwn(atom, cs);
+  std::optional<ScriptThrow> thrown;
   if (o->watches_) {
     for (auto& w : *o->watches_) {
       if (cs ? w.name == atom : w.name->lower_ == atom->lower_) {
-        Value old = p && !p->getter ? p->value : Value();
+        // The old value is the stored one, own or inherited, without calling a getter.
+        Value old;
+        int hops = 0;
+        for (Object* cur = o; cur && hops < 256; cur = cur->proto_, ++hops) {
+          if (Property* q = cur->FindOwn(atom, cs); q && VisibleIn(q->flags, version_)) {
+            old = q->value;
+            break;
+          }
+        }
         Value args[4] = {Value(atom), old, v, w.user};
         Object* cb = w.callback;
         // The watcher is off while it runs, so its own writes do not recurse.
         auto saved = std::move(o->watches_);
         try {
           v = Call(Value(cb), Value(o), Args{args, 4});
+        } catch (const ScriptThrow& t) {
+          // A watcher that throws leaves the property undefined.
+          thrown = t;
+          pinned_.push_back(t.value);
+          v = Value();
         } catch (...) {
           if (!o->watches_) o->watches_ = std::move(saved);
           throw;
@@ -348,6 +365,14 @@ void Vm::Set(Object* o, Str* atom, Value v) {
         break;
       }
     }
+  }
+  if (thrown) {
+    pinned_.pop_back();
+    if (p && !p->getter && !(p->flags & flag::ReadOnly))
+      p->value = v;
+    else if (!p)
+      o->props_.Add(atom).value = v;
+    throw *thrown;
   }
   if (p) {
     if (p->setter) {
@@ -584,7 +609,7 @@ Value Vm::CallFromHost(Value fn, Value self, const std::vector<Value>& args) {
     Warn("Uncaught exception, " + ToString(t.value));
   } catch (const ScriptAbort& a) {
     if (!a.warning.empty()) host_.Log(a.warning);
-    aborted_ = true;
+    aborted_ = a.disable;
   }
   return Value();
 }

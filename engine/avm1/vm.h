@@ -175,6 +175,8 @@ class Vm {
   Value LookupVar(Frame& f, Str* atom);
   Value LookupFunction(Frame& f, Str* name, Value* self);
   Object* ResolveTargetString(Frame& f, const std::string& path);
+  // "a.b.c" as an object: the first name is looked up scope by scope.
+  Object* ResolveDotPath(Frame& f, const std::string& path);
   void SetTarget(Frame& f, const std::string& path);
   void SetTargetObject(Frame& f, Object* target);
   Object* RootOf(Frame& f);

@@ -8,17 +8,21 @@ namespace avm1 {
 
 namespace {
 
-Value FunctionCtor(Vm& vm, Value, Args) { return Value(vm.NewObject()); }
+// Function(x) gives x back; Function() a bare object that inherits nothing.
+Value FunctionCtor(Vm& vm, Value, Args args) {
+  if (args.size() > 0) return args[0];
+  return Value(vm.heap().New<Object>(nullptr));
+}
 
 Value CallM(Vm& vm, Value self, Args args) {
-  Value thisv = args.size() > 0 ? args[0] : Value();
-  if (thisv.IsNullish()) thisv = Value();
+  // No `this` (undefined or null) means the global object.
+  Value thisv = args[0].IsNullish() ? Value(vm.global()) : args[0];
   Args rest{args.n > 1 ? args.v + 1 : nullptr, args.n > 1 ? args.n - 1 : 0};
   return vm.Call(self, thisv, rest);
 }
 
 Value ApplyM(Vm& vm, Value self, Args args) {
-  Value thisv = args[0];
+  Value thisv = args[0].IsNullish() ? Value(vm.global()) : args[0];
   std::vector<Value> list;
   if (Object* a = args[1].AsObject()) {
     if (a->cls_ == Cls::Array) {

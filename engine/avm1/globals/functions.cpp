@@ -90,28 +90,43 @@ Value ParseInt(Vm& vm, Value, Args args) {
   return Value(neg ? -v : v);
 }
 
+// The longest decimal prefix: further dots are skipped (and end any hope of
+// an exponent); the exponent wraps as a 32-bit integer.
 Value ParseFloat(Vm& vm, Value, Args args) {
+  if (args.size() == 0) return Value();
   std::string s = vm.ToString(args[0]);
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-  std::size_t start = i;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-  bool digits = false;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
-  }
-  if (!digits) return Value(std::nan(""));
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
-    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-      while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-      i = j;
+  std::size_t i = 0, n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  std::string text;
+  if (i < n && (s[i] == '-' || s[i] == '+')) text += s[i++];
+  bool digits = false, dot = false, extraDot = false;
+  for (; i < n; ++i) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      text += s[i];
+      digits = true;
+    } else if (s[i] == '.') {
+      if (!dot) text += '.';
+      extraDot = dot;
+      dot = true;
+    } else {
+      break;
     }
   }
-  return Value(std::strtod(s.substr(start, i - start).c_str(), nullptr));
+  if (!digits) return Value(std::nan(""));
+  if (!extraDot && i < n && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool neg = false;
+    if (j < n && (s[j] == '-' || s[j] == '+')) neg = s[j++] == '-';
+    std::uint32_t e = 0;
+    bool expDigits = false;
+    for (; j < n && s[j] >= '0' && s[j] <= '9'; ++j, expDigits = true)
+      e = e * 10 + static_cast<std::uint32_t>(s[j] - '0');
+    if (expDigits) {
+      std::int64_t exp = static_cast<std::int32_t>(e);
+      text += 'e' + std::to_string(neg ? -exp : exp);
+    }
+  }
+  return Value(std::strtod(text.c_str(), nullptr));
 }
 
 Value IsNaN(Vm& vm, Value, Args args) { return Value(std::isnan(vm.ToNumber(args[0]))); }

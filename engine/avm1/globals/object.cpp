@@ -62,9 +62,9 @@ Value AddProperty(Vm& vm, Value self, Args args) {
   if (!args[2].IsNull() && !setter) return Value(false);
   Property* p = o->FindOwn(name, vm.CaseSensitive());
   if (!p) p = &o->props_.Add(name);
+  // A data value already there stays as the property's stored value.
   p->getter = getter;
   p->setter = setter;
-  p->value = Value();
   return Value(true);
 }
 

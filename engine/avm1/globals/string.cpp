@@ -165,7 +165,12 @@ Value Substr(Vm& vm, Value self, Args args) {
   if (a < 0) a = std::max(0.0, len + a);
   a = std::min(a, len);
   double n = IntArg(vm, args[1], len - a);
-  if (n < 0) n = std::max(0.0, len - a + n);
+  if (n < 0) {
+    // A negative count counts back from the length, and gives nothing when
+    // that reaches the end.
+    n = len + n;
+    if (n < 0 || a + n >= len) return Value(vm.atoms().empty);
+  }
   n = std::min(n, len - a);
   return U16Value(vm, s.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(n)));
 }
