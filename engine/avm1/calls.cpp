@@ -11,7 +11,7 @@ Value Vm::CallValue(Frame&, Value fn, Value self, std::vector<Value>& args, Obje
   return CallDirect(fn, self, Args{args.data(), args.size()}, holder);
 }
 
-Value Vm::CallMethodOp(Frame& f, Value obj, Value nameV, std::vector<Value>& args) {
+Value Vm::CallMethodOp(Frame&, Value obj, Value nameV, std::vector<Value>& args) {
   Args a{args.data(), args.size()};
   bool noName = nameV.IsUndefined() || (nameV.IsString() && nameV.str->s().empty());
   Object* o = obj.AsObject();
@@ -27,7 +27,8 @@ Value Vm::CallMethodOp(Frame& f, Value obj, Value nameV, std::vector<Value>& arg
     Lookup(o->proto_, Key(nameV), &m, &holder);
     return CallDirect(m, self, a, holder);
   }
-  if (noName) return CallDirect(obj, f.target ? Value(f.target) : Value(), a);
+  // A function called by itself through CallMethod has no `this`.
+  if (noName) return CallDirect(obj, Value(), a);
   Str* name = Key(nameV);
   Value m;
   Object* holder = nullptr;

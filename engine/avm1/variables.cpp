@@ -28,6 +28,31 @@ bool SameName(const std::string& a, const char* b, bool cs) {
   return i == a.size() && !b[i];
 }
 
+// "a.b.c" as an object: the first name is looked up scope by scope, and a
+// scope counts only when the object has `member` (when given).
+Object* DotPathIn(Vm& vm, Frame& f, const std::string& path, Str* member) {
+  std::size_t dot = path.find('.');
+  std::string first = path.substr(0, dot);
+  // Paths that start at a fixed place (_root, _parent, _levelN, this, ...)
+  // resolve once; others are tried in each scope, innermost first.
+  if (first.empty() || first[0] == '_' || first == "this" || first == "..") return vm.ResolveTargetString(f, path);
+  Str* firstAtom = vm.Intern(first);
+  for (Scope* sc = f.scope; sc; sc = sc->parent_) {
+    Value v;
+    if (!sc->obj_ || !vm.Lookup(sc->obj_, firstAtom, &v)) continue;
+    Object* cur = v.AsObject();
+    std::size_t i = dot;
+    while (cur && i != std::string::npos) {
+      std::size_t j = path.find('.', i + 1);
+      std::string seg = path.substr(i + 1, j == std::string::npos ? std::string::npos : j - i - 1);
+      cur = seg.empty() ? cur : vm.GetMember(Value(cur), vm.Intern(seg)).AsObject();
+      i = j;
+    }
+    if (cur && (!member || vm.Has(cur, member))) return cur;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Object* Vm::RootOf(Frame& f) {
@@ -122,28 +147,7 @@ Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
   return cur;
 }
 
-Object* Vm::ResolveDotPath(Frame& f, const std::string& path) {
-  std::size_t dot = path.find('.');
-  std::string first = path.substr(0, dot);
-  // Paths that start at a fixed place (_root, _parent, _levelN, this, ...)
-  // resolve once; others are tried in each scope, innermost first.
-  if (first.empty() || first[0] == '_' || first == "this" || first == "..") return ResolveTargetString(f, path);
-  Str* firstAtom = Intern(first);
-  for (Scope* sc = f.scope; sc; sc = sc->parent_) {
-    Value v;
-    if (!sc->obj_ || !Lookup(sc->obj_, firstAtom, &v)) continue;
-    Object* cur = v.AsObject();
-    std::size_t i = dot;
-    while (cur && i != std::string::npos) {
-      std::size_t j = path.find('.', i + 1);
-      std::string seg = path.substr(i + 1, j == std::string::npos ? std::string::npos : j - i - 1);
-      cur = seg.empty() ? cur : GetMember(Value(cur), Intern(seg)).AsObject();
-      i = j;
-    }
-    if (cur) return cur;
-  }
-  return nullptr;
-}
+Object* Vm::ResolveDotPath(Frame& f, const std::string& path) { return DotPathIn(*this, f, path, nullptr); }
 
 Value Vm::GetVariable(Frame& f, Str* name) {
   const std::string& s = name->s();
@@ -159,9 +163,10 @@ Value Vm::GetVariable(Frame& f, Str* name) {
   }
   std::size_t dot = s.rfind('.');
   if (dot == 0 || dot + 1 == s.size()) return LookupVar(f, name);
-  Object* o = ResolveDotPath(f, s.substr(0, dot));
+  Str* member = Intern(std::string_view(s).substr(dot + 1));
+  Object* o = DotPathIn(*this, f, s.substr(0, dot), member);
   if (!o) return Value();
-  return GetMember(Value(o), Intern(std::string_view(s).substr(dot + 1)));
+  return GetMember(Value(o), member);
 }
 
 void Vm::SetVariable(Frame& f, Str* name, Value v) {
@@ -215,6 +220,18 @@ Value Vm::LookupFunction(Frame& f, Str* name, Value* self) {
         *self = Value(sc->obj_);
         return v;
       }
+    }
+  }
+  // "path.method" or "path:method": the method runs on the object the path names.
+  std::size_t cut = s.find_last_of(".:");
+  if (cut != std::string::npos && cut != 0 && cut + 1 < s.size()) {
+    std::string prefix = s.substr(0, cut);
+    Str* member = Intern(std::string_view(s).substr(cut + 1));
+    Object* o = prefix.find_first_of("/:") != std::string::npos ? ResolveTargetString(f, prefix)
+                                                                : DotPathIn(*this, f, prefix, member);
+    if (o) {
+      *self = Value(o);
+      return GetMember(Value(o), member);
     }
   }
   return GetVariable(f, name);

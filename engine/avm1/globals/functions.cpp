@@ -91,21 +91,27 @@ Value ParseInt(Vm& vm, Value, Args args) {
 }
 
 // The longest decimal prefix: further dots are skipped (and end any hope of
-// an exponent); the exponent wraps as a 32-bit integer.
+// an exponent); the exponent wraps as a 32-bit integer. Fraction digits add
+// up one by one, as the reference rounds them.
 Value ParseFloat(Vm& vm, Value, Args args) {
   if (args.size() == 0) return Value();
   std::string s = vm.ToString(args[0]);
   std::size_t i = 0, n = s.size();
   while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-  std::string text;
-  if (i < n && (s[i] == '-' || s[i] == '+')) text += s[i++];
+  bool negative = false;
+  if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
   bool digits = false, dot = false, extraDot = false;
+  double whole = 0, fraction = 0, scale = 0.1;
   for (; i < n; ++i) {
     if (s[i] >= '0' && s[i] <= '9') {
-      text += s[i];
       digits = true;
+      if (dot) {
+        fraction += (s[i] - '0') * scale;
+        scale /= 10;
+      } else {
+        whole = whole * 10 + (s[i] - '0');
+      }
     } else if (s[i] == '.') {
-      if (!dot) text += '.';
       extraDot = dot;
       dot = true;
     } else {
@@ -113,6 +119,7 @@ Value ParseFloat(Vm& vm, Value, Args args) {
     }
   }
   if (!digits) return Value(std::nan(""));
+  double value = whole + fraction;
   if (!extraDot && i < n && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
     bool neg = false;
@@ -122,11 +129,11 @@ Value ParseFloat(Vm& vm, Value, Args args) {
     for (; j < n && s[j] >= '0' && s[j] <= '9'; ++j, expDigits = true)
       e = e * 10 + static_cast<std::uint32_t>(s[j] - '0');
     if (expDigits) {
-      std::int64_t exp = static_cast<std::int32_t>(e);
-      text += 'e' + std::to_string(neg ? -exp : exp);
+      double exp = static_cast<std::int32_t>(e);
+      value *= std::pow(10.0, neg ? -exp : exp);
     }
   }
-  return Value(std::strtod(text.c_str(), nullptr));
+  return Value(negative ? -value : value);
 }
 
 Value IsNaN(Vm& vm, Value, Args args) { return Value(std::isnan(vm.ToNumber(args[0]))); }
