@@ -11,6 +11,7 @@
 
 #include "engine/context.h"
 #include "engine/display/container.h"
+#include "engine/display/drawing.h"
 #include "engine/library/library.h"
 #include "swf/place_object.h"
 
@@ -65,6 +66,12 @@ class MovieClip : public Container {
 
   void OnRemoved() override;
 
+  // What scripts drew into the clip, under its children (movie_clip_drawing.cpp).
+  Drawing& Graphics() { return drawing_; }
+  const Drawing& Graphics() const { return drawing_; }
+  Bounds LocalBounds() const override;
+  bool HitTest(double stageX, double stageY, bool shapeFlag = true) const override;
+
  private:
   // What one depth holds after merging a span of frames' placements.
   struct MergedPlace {
@@ -91,6 +98,7 @@ class MovieClip : public Container {
   std::uint64_t bornSerial_;
   std::uint64_t madeSerial_;  // order of making among all clips
   std::vector<swf::ClipAction> clipActions_;
+  Drawing drawing_;
 };
 
 }  // namespace engine

@@ -24,6 +24,9 @@ void StageDrawer::ReleaseAll() {
   for (const auto& [key, picture] : videos_)
     if (picture.handle) renderer_.Release(picture.handle);
   videos_.clear();
+  for (const auto& [key, drawn] : drawings_)
+    if (drawn.handle) renderer_.Release(drawn.handle);
+  drawings_.clear();
   glyphs_.ReleaseAll();
 }
 
@@ -67,6 +70,35 @@ void StageDrawer::DropGoneVideos() {
       ++it;
     }
   }
+}
+
+void StageDrawer::DropGoneDrawings() {
+  for (auto it = drawings_.begin(); it != drawings_.end();) {
+    if (it->second.clip.expired()) {
+      if (it->second.handle) renderer_.Release(it->second.handle);
+      it = drawings_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+render::ShapeHandle StageDrawer::DrawingFor(MovieClip& clip) {
+  const Drawing& drawing = clip.Graphics();
+  DrawnShape& entry = drawings_[&clip];
+  // A clip that went away may have left its address to this one.
+  if (entry.clip.lock().get() != &clip) {
+    if (entry.handle) renderer_.Release(entry.handle);
+    entry = DrawnShape{clip.weak_from_this(), {}, 0};
+  }
+  if (!entry.handle || entry.serial != drawing.Serial()) {
+    if (entry.handle) renderer_.Release(entry.handle);
+    const std::shared_ptr<Library>& library = clip.SharedLibrary();
+    entry.handle = renderer_.RegisterShape(drawing.AsShape(),
+                                           [this, &library](std::uint16_t id) { return BitmapFor(library, id); });
+    entry.serial = drawing.Serial();
+  }
+  return entry.handle;
 }
 
 render::BitmapHandle StageDrawer::PictureFor(Video& video) {
@@ -140,6 +172,7 @@ const StageDrawer::StaticTextEntry* StageDrawer::TextFor(const std::shared_ptr<L
 void StageDrawer::Draw(const Stage& stage, const RenderView& view) {
   DropGoneMovies();
   DropGoneVideos();
+  DropGoneDrawings();
   render::FrameParams frame;
   frame.background = view.background;
   frame.quality = view.quality;
@@ -194,6 +227,9 @@ void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
   if (MovieClip* clip = object.AsMovieClip()) {
     const std::shared_ptr<Library>& library = clip->SharedLibrary();
     walk.library = &library;
+    if (!clip->Graphics().Empty()) {
+      if (const auto h = DrawingFor(*clip)) renderer_.DrawShape(h, render::DrawParams{walk.matrix, walk.cxform});
+    }
     DrawChildren(*clip, walk);
   } else if (Button* button = object.AsButton()) {
     const std::shared_ptr<Library>& library = button->SharedLibrary();

@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class MovieClip;
 class Video;
 
 struct RenderView {
@@ -70,10 +71,19 @@ class StageDrawer {
     std::uint32_t serial = 0;
   };
 
+  // A clip's drawing, registered again when it changed.
+  struct DrawnShape {
+    std::weak_ptr<DisplayObject> clip;
+    render::ShapeHandle handle;
+    std::uint32_t serial = 0;
+  };
+
   PerMovie& Entry(const std::shared_ptr<Library>& library);
   // The video's current picture, registered again when it changed; empty when it has none.
   render::BitmapHandle PictureFor(Video& video);
   void DropGoneVideos();
+  render::ShapeHandle DrawingFor(MovieClip& clip);
+  void DropGoneDrawings();
   void Release(PerMovie& entry);
   void DropGoneMovies();
   render::ShapeHandle ShapeFor(const std::shared_ptr<Library>& library, const Character& c);
@@ -89,6 +99,7 @@ class StageDrawer {
   text::GlyphCache glyphs_;
   std::map<const Library*, PerMovie> movies_;
   std::map<const DisplayObject*, VideoPicture> videos_;
+  std::map<const DisplayObject*, DrawnShape> drawings_;
   bool smoothBitmaps_ = true;
 };
 

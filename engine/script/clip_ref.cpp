@@ -184,6 +184,7 @@ std::shared_ptr<MovieClip> DuplicateClip(MovieClip& source, const std::string& n
   copy->SetColorTransform(source.GetColorTransform());
   copy->SetVisible(source.Visible());
   copy->SetClipActions(source.ClipActions());
+  copy->Graphics() = source.Graphics();
   copy->SetName(name);
   owner->PlaceNew(depth, copy);
   return copy;

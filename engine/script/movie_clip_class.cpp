@@ -6,6 +6,7 @@
 #include "engine/display/display_factory.h"
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_ref.h"
+#include "engine/script/drawing_methods.h"
 #include "engine/script/script_runner.h"
 
 namespace engine::script {
@@ -336,6 +337,7 @@ void InstallMovieClip(Vm& vm) {
   avm1::Object* global = vm.global();
   vm.clipProto_ = vm.NewObject();
   InstallMethods(vm, vm.clipProto_);
+  InstallDrawingMethods(vm, vm.clipProto_);
   avm1::NativeFunction* clip = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, vm.clipProto_);
   global->Define(vm.Intern("MovieClip"), Value(static_cast<avm1::Object*>(clip)), avm1::flag::DontEnum);
 
