@@ -585,8 +585,9 @@ void CairoRenderer::EndGroup() {
   cairo_pattern_t* content = cairo_pop_group(cr_);
   if (!unsupportedFilterNoted_) {
     for (const swf::Filter& f : e.filters) {
-      if (f.kind != swf::FilterKind::Blur && f.kind != swf::FilterKind::DropShadow && f.kind != swf::FilterKind::Glow) {
-        std::fprintf(stderr, "note: bevel, gradient, convolution and colour-matrix filters are not drawn\n");
+      if (f.kind != swf::FilterKind::Blur && f.kind != swf::FilterKind::DropShadow && f.kind != swf::FilterKind::Glow &&
+          f.kind != swf::FilterKind::ColorMatrix && f.kind != swf::FilterKind::Bevel) {
+        std::fprintf(stderr, "note: gradient and convolution filters are not drawn\n");
         unsupportedFilterNoted_ = true;
         break;
       }

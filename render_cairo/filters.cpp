@@ -103,7 +103,7 @@ void Shadow(PixelView px, const swf::Filter& f, double scale, double dx, double 
       a *= ca;
       float outA, outR, outG, outB;
       if (f.inner) {
-        if (f.knockout) {
+        if (f.knockout || !f.compositeSource) {  // the glow alone, inside the source
           outA = a, outR = cr * a, outG = cg * a, outB = cb * a;
         } else {  // shadow over the source, inside it
           outA = sa;
@@ -126,6 +126,29 @@ void Shadow(PixelView px, const swf::Filter& f, double scale, double dx, double 
     }
 }
 
+// The colour matrix on straight colour (0..255), rounded back to premultiplied.
+void ColorMatrix(PixelView px, const swf::Filter& f) {
+  const auto& m = f.matrix;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x) {
+      std::uint32_t& p = px.data[y * px.strideWords + x];
+      const float a = static_cast<float>(p >> 24);
+      float r = 0, g = 0, b = 0;
+      if (a > 0) {
+        r = static_cast<float>((p >> 16) & 0xFF) * 255.0f / a;
+        g = static_cast<float>((p >> 8) & 0xFF) * 255.0f / a;
+        b = static_cast<float>(p & 0xFF) * 255.0f / a;
+      }
+      auto row = [&](int i) {
+        return std::clamp(m[i] * r + m[i + 1] * g + m[i + 2] * b + m[i + 3] * a + m[i + 4], 0.0f, 255.0f);
+      };
+      const float outA = row(15);
+      const auto A = static_cast<std::uint32_t>(std::lround(outA));
+      auto pre = [&](float v) { return static_cast<std::uint32_t>(std::lround(v * outA / 255.0f)); };
+      p = (A << 24) | (pre(row(0)) << 16) | (pre(row(5)) << 8) | pre(row(10));
+    }
+}
+
 }  // namespace
 
 void ApplyFilters(PixelView px, std::span<const swf::Filter> filters, double scale) {
@@ -140,6 +163,9 @@ void ApplyFilters(PixelView px, std::span<const swf::Filter> filters, double sca
         break;
       case swf::FilterKind::Glow:
         Shadow(px, f, scale, 0, 0);
+        break;
+      case swf::FilterKind::ColorMatrix:
+        ColorMatrix(px, f);
         break;
       default:
         break;

@@ -15,7 +15,11 @@ void ReadFlags(Reader& r, Filter& f, int passBits) {
   f.inner = r.Flag();
   f.knockout = r.Flag();
   f.compositeSource = r.Flag();
-  r.Bits(8 - 3 - passBits);
+  if (passBits == 4) {
+    f.onTop = r.Flag();
+  } else {
+    r.Bits(8 - 3 - passBits);
+  }
   f.passes = static_cast<int>(r.Bits(passBits));
 }
 
@@ -48,7 +52,7 @@ bool ReadOne(Reader& r, Filter& f) {
       return true;
     case FilterKind::Bevel:
       f.color = ReadRgba(r);  // shadow colour
-      ReadRgba(r);            // highlight colour
+      f.highlight = ReadRgba(r);
       f.blurX = r.Fixed16();
       f.blurY = r.Fixed16();
       f.angle = r.Fixed16();
@@ -79,7 +83,7 @@ bool ReadOne(Reader& r, Filter& f) {
       return true;
     }
     case FilterKind::ColorMatrix:
-      for (int i = 0; i < 20; ++i) r.Float32();
+      for (float& v : f.matrix) v = r.Float32();
       return true;
   }
   return false;

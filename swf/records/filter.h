@@ -1,5 +1,6 @@
 #pragma once
 // Display-object filters and blend modes (PlaceObject3), with their readers.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -49,6 +50,10 @@ struct Filter {
   double strength = 1;
   bool inner = false, knockout = false, compositeSource = true;
   int passes = 1;
+  Rgba highlight{255, 255, 255, 255};  // bevel: the lit side's colour (`color` is the shadow's)
+  bool onTop = false;                  // bevel: drawn over the object
+  // Colour matrix: four rows of five (r, g, b, a, offset 0..255) over straight colour.
+  std::array<float, 20> matrix{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
   bool operator==(const Filter&) const = default;
 };
 

@@ -345,6 +345,25 @@ TEST(Picture, BlendModesAndFilters) {
   EXPECT_TRUE(MatchesGolden(px, "blend_filters"));
 }
 
+TEST(Picture, ColourMatrixFilterWorksOnStraightColour) {
+  Scene s;
+  std::vector<swf::Filter> filters(1);
+  filters[0].kind = swf::FilterKind::ColorMatrix;
+  // Red and blue swapped, green raised by 100, alpha kept.
+  filters[0].matrix = {0, 0, 1, 0, 0, 0, 1, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  render::GroupParams fx;
+  fx.filters = filters;
+  s.r.BeginGroup(fx);
+  s.Draw(Box(SolidFill({200, 50, 0, 255}), 10, 10, 30, 30), s.At());
+  s.Draw(Box(SolidFill({200, 50, 0, 128}), 60, 10, 30, 30), s.At());
+  s.r.EndGroup();
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 25, 25, {0, 150, 200, 255}, 1);
+  // Half transparent: the same colour at half strength over the white below.
+  ExpectColor(px, 75, 25, {127, 202, 227, 255}, 2);
+  ExpectColor(px, 50, 50, {255, 255, 255, 255}, 0);  // nothing drawn stays clear
+}
+
 TEST(Picture, QualityLowDrawsWithoutAntialiasing) {
   for (auto q : {render::Quality::Low, render::Quality::High}) {
     Scene s(q);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "swf/records/filter.h"
 #include "tests/support/swf_writer.h"
 
@@ -103,6 +105,29 @@ TEST(FilterRecords, ReadsKnownFiltersAndRefusesUnknownKinds) {
   EXPECT_EQ((*list)[1].strength, 2);
   EXPECT_TRUE((*list)[1].inner);
   EXPECT_EQ((*list)[1].passes, 1);
+
+  // A colour matrix keeps its twenty floats; a bevel its highlight and on-top flag.
+  Bytes more = {2, 6};
+  for (int i = 0; i < 20; ++i) {
+    const float v = static_cast<float>(i) / 2;
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    for (int k = 0; k < 4; ++k) more.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
+  }
+  const Bytes bevel = {3, 0, 0,   0, 255, 255, 255, 0, 255,  // shadow black, highlight yellow
+                       0, 0, 4,   0, 0,   0,   4,   0,       // blur 4 x 4
+                       0, 0, 0,   0, 0,   0,   4,   0,       // angle 0, distance 4
+                       0, 1, 0xB1};                          // strength 1; inner, on top, 1 pass
+  more.insert(more.end(), bevel.begin(), bevel.end());
+  swf::Reader rm(more);
+  const auto list2 = swf::ReadFilterList(rm);
+  ASSERT_TRUE(list2);
+  ASSERT_EQ(list2->size(), 2u);
+  EXPECT_EQ((*list2)[0].matrix[19], 9.5f);
+  EXPECT_EQ((*list2)[1].color, (swf::Rgba{0, 0, 0, 255}));
+  EXPECT_EQ((*list2)[1].highlight, (swf::Rgba{255, 255, 0, 255}));
+  EXPECT_TRUE((*list2)[1].onTop);
+  EXPECT_EQ((*list2)[1].passes, 1);
 
   const Bytes unknown = {1, 9, 0, 0};
   swf::Reader ru(unknown);
