@@ -195,12 +195,18 @@ void MovieClip::Place(const swf::PlaceObjectTag& tag) {
   const int depth = tag.depth + kTimelineDepthOffset;
   DisplayObject* existing = At(depth);
   if (!tag.move) {
-    // PlaceObject (the first kind) always puts a new object there.
-    if (!tag.characterId || (existing && tag.version != 1)) return;
+    // PlaceObject (the first kind) always puts a new object there; the later
+    // kinds leave an occupied depth as it is.
+    if (!tag.characterId) return;
+    if (existing && tag.version != 1) {
+      context_.Log("Warning: Failed to place object at depth " + std::to_string(tag.depth) + ".");
+      return;
+    }
     if (auto object = Instantiate(*tag.characterId, tag)) PlaceNew(depth, std::move(object));
     return;
   }
-  if (!existing) return;
+  // Scripts own what they made or swapped there: the timeline moves it no more.
+  if (!existing || !existing->PlacedByTimeline()) return;
   if (tag.characterId && *tag.characterId != existing->CharacterId()) {
     // Replace: the new character takes over the place and look of the old one.
     swf::PlaceObjectTag merged;
@@ -322,7 +328,16 @@ void MovieClip::QueueFrameActions(int frame) {
 
 void MovieClip::FireClipEvent(std::uint32_t event) {
   namespace ev = swf::clip_event;
-  const ActionKind kind = event & (ev::Initialize | ev::Construct) ? ActionKind::Initialize : ActionKind::ClipEvent;
+  if ((event & (ev::Initialize | ev::Construct)) && event != ev::Initialize && event != ev::Construct) {
+    // Each of the two runs in its own lane: a block for both runs once for each.
+    FireClipEvent(event & ev::Initialize);
+    FireClipEvent(event & ev::Construct);
+    event &= ~(ev::Initialize | ev::Construct);
+    if (!event) return;
+  }
+  const ActionKind kind = event == ev::Initialize  ? ActionKind::Initialize
+                          : event == ev::Construct ? ActionKind::Construct
+                                                   : ActionKind::ClipEvent;
   for (const auto& action : clipActions_) {
     if (action.events & event) context_.actions.Push({kind, SharedClip(), action.actions, action.events & event});
   }

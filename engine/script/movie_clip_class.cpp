@@ -5,6 +5,8 @@
 
 #include "engine/display/display_factory.h"
 #include "engine/display/movie_clip.h"
+#include "engine/script/clip_path.h"
+#include "engine/script/clip_properties.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/script_runner.h"
 
@@ -207,8 +209,12 @@ Value SwapDepths(Vm& vm, Value self, Args args) {
   DisplayObject* d = ref ? ref->Display() : nullptr;
   Container* parent = d ? d->Parent() : nullptr;
   if (!parent) return Value();
+  // A clip, or a path naming one, gives its depth; anything else is a depth
+  // number (32-bit wrapped, NaN as 0); undefined leaves the clip where it is.
+  ClipRef* other = Self(args[0]);
+  if (!other && args[0].IsString()) other = ResolveClipPath(vm, *ref, vm.ToString(args[0]));
   int to;
-  if (ClipRef* other = Self(args[0])) {
+  if (other) {
     DisplayObject* o = other->Display();
     if (!o || o->Parent() != parent) return Value();
     to = o->Depth();
@@ -218,6 +224,7 @@ Value SwapDepths(Vm& vm, Value self, Args args) {
     if (to < kTimelineDepthOffset || to > kMaxScriptDepth) return Value();
   }
   const int from = d->Depth();
+  if (from == to) return Value();
   parent->SwapDepths(from, to);
   // Swapped objects belong to scripts from now on: the timeline no longer moves or removes them.
   d->SetPlacedByTimeline(false);
@@ -336,6 +343,7 @@ void InstallMovieClip(Vm& vm) {
   avm1::Object* global = vm.global();
   vm.clipProto_ = vm.NewObject();
   InstallMethods(vm, vm.clipProto_);
+  InstallClipProperties(vm, vm.clipProto_);
   avm1::NativeFunction* clip = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, vm.clipProto_);
   global->Define(vm.Intern("MovieClip"), Value(static_cast<avm1::Object*>(clip)), avm1::flag::DontEnum);
 
