@@ -84,7 +84,7 @@ void MovieClip::Advance() {
   if (total <= 1) return;
   int next = current_ + 1;
   if (next >= total) {
-    RebuildTo(0);  // looping back is a goto to the first frame
+    if (timeline_->Loops()) RebuildTo(0);  // looping back is a goto to the first frame
     return;
   }
   if (next >= timeline_->FramesLoaded()) return;  // waits for the download
@@ -106,9 +106,11 @@ void MovieClip::GotoFrame(int frame, bool stop) {
     RebuildTo(target);
     return;
   }
+  // A goto past the end lands on the last frame without running its scripts.
+  const bool actions = frame < timeline_->FrameCount();
   for (int f = current_ + 1; f <= target; ++f) {
     current_ = f;
-    RunFrameTags(f, f == target);
+    RunFrameTags(f, f == target && actions);
   }
 }
 
@@ -293,10 +295,14 @@ void MovieClip::RebuildTo(int frame) {
       }
     }
   }
-  // Timeline objects that are not there at `frame`, or hold another character, go.
+  // Timeline objects that are not there at `frame`, or hold another character,
+  // go; so does whatever scripts put in the timeline's depths (below 0).
   std::vector<int> gone;
   for (const auto& [depth, child] : ChildList()) {
-    if (!child->PlacedByTimeline()) continue;
+    if (!child->PlacedByTimeline()) {
+      if (depth < 0) gone.push_back(depth);
+      continue;
+    }
     auto it = state.find(depth);
     if (it == state.end() || it->second.characterId.value_or(0) != child->CharacterId()) gone.push_back(depth);
   }

@@ -7,6 +7,7 @@
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_path.h"
 #include "engine/script/clip_properties.h"
+#include "engine/script/color_class.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/script_runner.h"
 
@@ -344,6 +345,7 @@ void InstallMovieClip(Vm& vm) {
   vm.clipProto_ = vm.NewObject();
   InstallMethods(vm, vm.clipProto_);
   InstallClipProperties(vm, vm.clipProto_);
+  InstallColor(vm);
   avm1::NativeFunction* clip = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, vm.clipProto_);
   global->Define(vm.Intern("MovieClip"), Value(static_cast<avm1::Object*>(clip)), avm1::flag::DontEnum);
 

@@ -40,6 +40,79 @@ SwfTag MoveX(std::uint16_t depth, std::uint8_t twips) {
   return t;
 }
 
+// A sprite from a raw tag list (ShowFrame and End included as given) with `header` frames declared.
+SwfTag RawSprite(std::uint16_t id, std::uint16_t header, const std::vector<SwfTag>& tags) {
+  SwfTag t{swf::tag::DefineSprite, {}, false};
+  PutU16(t.body, id);
+  PutU16(t.body, header);
+  for (const SwfTag& tag : tags) {
+    PutU16(t.body, static_cast<std::uint16_t>(tag.code << 6 | 0x3F));
+    PutU32(t.body, static_cast<std::uint32_t>(tag.body.size()));
+    t.body.insert(t.body.end(), tag.body.begin(), tag.body.end());
+  }
+  return t;
+}
+
+TEST(ClipDisplayList, SpritesPlayTheFramesTheirTagsHoldAndLoopOnlyWhenClosedByEnd) {
+  const SwfTag show = swftag::ShowFrameTag();
+  const SwfTag end{swf::tag::End, {}, false};
+  auto frame = [](int sprite, int n) {
+    return DoAction(Asm().Trace(std::to_string(sprite) + "." + std::to_string(n)));
+  };
+  // 1: two frames and End, one declared: loops. 2: two frames, no End: stops.
+  // 3: one frame and a second without ShowFrame, then End: plays both, stops.
+  ScriptedMovie run(
+      {{RawSprite(1, 1, {frame(1, 1), show, frame(1, 2), show, end}),
+        RawSprite(2, 3, {frame(2, 1), show, frame(2, 2), show}), RawSprite(3, 1, {frame(3, 1), show, frame(3, 2), end}),
+        PlaceClip(1, 1, "a"), PlaceClip(2, 2, "b"), PlaceClip(3, 3, "c")},
+       {},
+       {},
+       {}});
+  std::string log = run.Take();
+  for (int i = 0; i < 3; ++i) {
+    run.player.RunFrame();
+    log += "|" + run.Take();
+  }
+  EXPECT_EQ(log, "1.1\n2.1\n3.1\n|3.2\n2.2\n1.2\n|1.1\n|1.2\n");
+}
+
+TEST(ClipDisplayList, GotoTakesLabelsForWhatIsNoNumberAndStopsPastTheEndWithoutScripts) {
+  auto labelled = [](const std::string& label, const std::string& text) {
+    SwfTag t{swf::tag::FrameLabel, {}, false};
+    t.body.insert(t.body.end(), label.begin(), label.end());
+    t.body.push_back(0);
+    return std::vector<SwfTag>{t, DoAction(Asm().Trace(text))};
+  };
+  auto gotoStop = [](Asm value) {
+    Asm a = value;
+    a.Rec(act::GotoFrame2, {0});
+    a.Str("").Num(4).Op(act::GetProperty).Op(act::Trace);  // _currentframe
+    return a;
+  };
+  ScriptedMovie run({{DoAction(gotoStop(Asm().Undef()))},
+                     labelled("undefined", "at undefined"),
+                     labelled("false", "at false"),
+                     {DoAction(Asm().Trace("at 4"))}},
+                    8);
+  EXPECT_EQ(run.Take(), "2\nat undefined\n");
+  // A goto past the last frame lands there without its script.
+  ScriptedMovie past({{DoAction(gotoStop(Asm().Num(99)))}, {DoAction(Asm().Trace("at 2"))}}, 8);
+  EXPECT_EQ(past.Take(), "2\n");
+}
+
+TEST(ClipDisplayList, GoingBackRemovesWhatScriptsPutInTheTimelineDepths) {
+  Asm make;
+  CallOn(make, "_root", "createEmptyMovieClip", {Text("low"), Number(-100)}).Op(act::Pop);
+  CallOn(make, "_root", "createEmptyMovieClip", {Text("high"), Number(5)}).Op(act::Pop);
+  Asm back;
+  back.Rec(act::GotoFrame, {0, 0}).Op(act::Stop);
+  back.Str("low").Op(act::GetVariable).Op(act::Trace).Str("high").Op(act::GetVariable).Op(act::Trace);
+  ScriptedMovie run({{}, {DoAction(make)}, {DoAction(back)}}, 8);
+  run.player.RunFrame();
+  run.player.RunFrame();
+  EXPECT_EQ(run.Take(), "undefined\n_level0.high\n");
+}
+
 TEST(ClipDisplayList, EveryEventWordGatesClipActionsAndConstructRunsAfterAllInitializeBlocks) {
   auto records = [](const std::string& name) {
     return std::vector<std::pair<std::uint32_t, Asm>>{
