@@ -19,7 +19,7 @@ DisplayObject* TargetOf(Vm& vm, Value self) {
   if (!color) return nullptr;
   const Value target = vm.Get(color, vm.Intern("target"));
   ClipRef* ref = dynamic_cast<ClipRef*>(target.AsObject());
-  if (!ref && target.IsString()) {
+  if (!ref && target.IsString() && !vm.ToString(target).empty()) {
     if (auto* root = dynamic_cast<ClipRef*>(vm.root_)) ref = ResolveClipPath(vm, *root, vm.ToString(target));
   }
   return ref ? ref->Display() : nullptr;

@@ -208,4 +208,24 @@ TEST(ClipDisplayList, BlendModeReadsAsANameAndTakesNamesAndNumbers) {
   }
 }
 
+TEST(ClipDisplayList, ColorKeepsFixedPointMultipliersAndWrappedOffsets) {
+  // o = {ra: 12800, ga: 1, rb: 65546, gb: -32832}; new Color(a).setTransform(o)
+  Asm script;
+  script.Str("o").Str("ra").Num(12800).Str("ga").Num(1).Str("rb").Num(65546).Str("gb").Num(-32832).Num(4);
+  script.Op(act::InitObject).Op(act::SetVariable);
+  script.Str("c").Str("a").Op(act::GetVariable).Num(1).Str("Color").Op(act::NewObject).Op(act::SetVariable);
+  CallOn(script, "c", "setTransform", {Asm().Str("o").Op(act::GetVariable)}).Op(act::Pop);
+  script.Str("t").Num(0).Str("c").Op(act::GetVariable).Str("getTransform").Op(act::CallMethod).Op(act::SetVariable);
+  for (const char* field : {"ra", "ga", "ba", "rb", "gb"}) {
+    script.Str("t").Op(act::GetVariable).Str(field).Op(act::GetMember).Op(act::Trace);
+  }
+  CallOn(script, "c", "setRGB", {Number(0xFF0066)}).Op(act::Pop);
+  CallOn(script, "c", "getRGB").Op(act::Trace);
+  // An empty path names no clip.
+  script.Str("c").Str("").Num(1).Str("Color").Op(act::NewObject).Op(act::SetVariable);
+  CallOn(script, "c", "getRGB").Op(act::Trace);
+  ScriptedMovie run({{SpriteTag(1, {{}}), PlaceClip(1, 1, "a"), DoAction(script)}}, 8);
+  EXPECT_EQ(run.Take(), "-12800\n0.78125\n100\n10\n32704\n16711782\nundefined\n");
+}
+
 }  // namespace
