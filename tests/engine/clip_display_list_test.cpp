@@ -76,6 +76,15 @@ TEST(ClipDisplayList, SpritesPlayTheFramesTheirTagsHoldAndLoopOnlyWhenClosedByEn
   EXPECT_EQ(log, "1.1\n2.1\n3.1\n|3.2\n2.2\n1.2\n|1.1\n|1.2\n");
 }
 
+TEST(ClipDisplayList, TheMovieAlsoPlaysTheFramesPastItsHeadersCount) {
+  auto frame = [](const std::string& text) { return std::vector<SwfTag>{DoAction(Asm().Trace(text))}; };
+  ScriptedMovie run({frame("1"), frame("2"), frame("3")}, 8, 1);
+  run.player.RunFrame();
+  run.player.RunFrame();
+  run.player.RunFrame();
+  EXPECT_EQ(run.Take(), "1\n2\n3\n1\n");
+}
+
 TEST(ClipDisplayList, GotoTakesLabelsForWhatIsNoNumberAndStopsPastTheEndWithoutScripts) {
   auto labelled = [](const std::string& label, const std::string& text) {
     SwfTag t{swf::tag::FrameLabel, {}, false};

@@ -103,14 +103,16 @@ inline Asm SetHandler(const std::string& path, const std::string& name, const st
 }
 
 struct ScriptedMovie {
-  explicit ScriptedMovie(const std::vector<std::vector<SwfTag>>& frames, int version = 6)
+  // `headerFrames`: the frame count the header declares (by default the frames given).
+  explicit ScriptedMovie(const std::vector<std::vector<SwfTag>>& frames, int version = 6,
+                         std::optional<int> headerFrames = std::nullopt)
       : player([this](std::string_view line) {
           log += line;
           log += '\n';
         }) {
     SwfMovie m = MakeSimpleMovie(100, 100, 0);
     m.version = static_cast<std::uint8_t>(version);
-    m.frameCount = static_cast<std::uint16_t>(frames.size());
+    m.frameCount = static_cast<std::uint16_t>(headerFrames.value_or(static_cast<int>(frames.size())));
     for (const auto& frame : frames) {
       m.tags.insert(m.tags.end(), frame.begin(), frame.end());
       m.tags.push_back(swftag::ShowFrameTag());
