@@ -8,16 +8,13 @@ namespace swf {
 namespace {
 
 // The clip actions of PlaceObject2/3: reserved word, all events, then records
-// until an event word of 0. Flags are 16 bits before SWF 6, 32 from it.
+// until an event word of 0. Flags are 16 bits before SWF 6, 32 from it. A
+// record fires only for the events the all-events word lists too.
 std::vector<ClipAction> ReadClipActions(Reader& r, int swfVersion) {
   std::vector<ClipAction> actions;
   const bool wide = swfVersion >= 6;
-  r.U16();     // reserved
-  if (wide) {  // every event used
-    r.U32();
-  } else {
-    r.U16();
-  }
+  r.U16();  // reserved
+  const std::uint32_t allEvents = wide ? r.U32() : r.U16();
   while (r.Remaining() > 0) {
     const std::uint32_t events = wide ? r.U32() : r.U16();
     if (events == 0 || r.overrun()) break;
@@ -33,7 +30,8 @@ std::vector<ClipAction> ReadClipActions(Reader& r, int swfVersion) {
     if (size > left) break;  // a record cut short: keep the ones before it
     const auto rest = r.Rest();
     action.actions = rest.first(size);
-    actions.push_back(action);
+    action.events &= allEvents;
+    if (action.events) actions.push_back(action);
     // Continue after this record.
     Reader tail(rest.subspan(size));
     r = tail;

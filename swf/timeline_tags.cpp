@@ -49,7 +49,10 @@ std::optional<SpriteIndex> IndexSprite(std::span<const std::uint8_t> contents, s
     }
     const TagRef tag{code, static_cast<std::uint32_t>(spriteOffset + pos + header), static_cast<std::uint32_t>(length)};
     pos += header + length;
-    if (code == tag::End) break;
+    if (code == tag::End) {
+      sprite.ended = true;
+      break;
+    }
     if (code == tag::ShowFrame) {
       sprite.frames.push_back(std::move(pending));
       pending = FrameIndex();
@@ -61,7 +64,10 @@ std::optional<SpriteIndex> IndexSprite(std::span<const std::uint8_t> contents, s
     }
     pending.tags.push_back(tag);
   }
-  if (!pending.tags.empty()) sprite.frames.push_back(std::move(pending));
+  if (!pending.tags.empty()) {
+    sprite.frames.push_back(std::move(pending));
+    sprite.lastFrameOpen = true;
+  }
   return sprite;
 }
 

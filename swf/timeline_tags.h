@@ -18,7 +18,9 @@ struct SpriteIndex {
   std::uint16_t id = 0;
   std::uint16_t frameCount = 0;  // as the sprite header says
   std::vector<FrameIndex> frames;
-  bool truncated = false;  // a tag ran past the sprite's end
+  bool truncated = false;      // a tag ran past the sprite's end
+  bool ended = false;          // an End tag closed the tag list
+  bool lastFrameOpen = false;  // the last frame is tags after the last ShowFrame
 };
 std::optional<SpriteIndex> IndexSprite(std::span<const std::uint8_t> contents, std::uint32_t spriteOffset);
 

@@ -19,7 +19,9 @@ enum class ActionKind {
   ClipEvent,   // an onClipEvent block of PlaceObject2/3 clip actions; with no code, the
                // clip's handler methods for the event (onLoad, onEnterFrame, ...)
   Button,      // a button's action block (its target is the button's parent clip)
-  Initialize,  // as ClipEvent, for the initialize and construct events: they run ahead of frame scripts
+  Initialize,  // as ClipEvent, for the initialize event: it runs ahead of frame scripts
+  Construct,   // as ClipEvent, for the construct event (and the clip's class constructor): after
+               // every queued initialize event, still ahead of frame scripts
 };
 
 struct QueuedAction {
@@ -33,16 +35,20 @@ struct QueuedAction {
 class ActionQueue {
  public:
   // Init actions run before everything else queued, then initialize events,
-  // then the rest in order.
+  // then construct events, then the rest in order.
   void Push(QueuedAction action) {
     auto& lane = action.kind == ActionKind::Init         ? init_
                  : action.kind == ActionKind::Initialize ? initialize_
+                 : action.kind == ActionKind::Construct  ? construct_
                                                          : normal_;
     lane.push_back(std::move(action));
   }
-  bool Empty() const { return init_.empty() && initialize_.empty() && normal_.empty(); }
+  bool Empty() const { return init_.empty() && initialize_.empty() && construct_.empty() && normal_.empty(); }
   QueuedAction Pop() {
-    auto& lane = !init_.empty() ? init_ : !initialize_.empty() ? initialize_ : normal_;
+    auto& lane = !init_.empty()         ? init_
+                 : !initialize_.empty() ? initialize_
+                 : !construct_.empty()  ? construct_
+                                        : normal_;
     QueuedAction a = std::move(lane.front());
     lane.pop_front();
     return a;
@@ -50,11 +56,12 @@ class ActionQueue {
   void Clear() {
     init_.clear();
     initialize_.clear();
+    construct_.clear();
     normal_.clear();
   }
 
  private:
-  std::deque<QueuedAction> init_, initialize_, normal_;
+  std::deque<QueuedAction> init_, initialize_, construct_, normal_;
 };
 
 // Runs one queued block. The AVM plugs in here; until it does, the timeline

@@ -124,8 +124,9 @@ void Vm::CallFrame(Frame& f, Value frame) {
   Object* target = f.target;
   std::string label;
   if (!frame.IsString() && !frame.IsNumber()) frame = Value(ToStr(frame));
-  if (frame.IsString()) {
-    const std::string& s = frame.str->s();
+  if (!frame.IsNumber()) {
+    // Anything but a number names a label (undefined as "undefined").
+    const std::string s = frame.IsString() ? frame.str->s() : ToString(frame);
     std::size_t colon = s.rfind(':');
     if (colon != std::string::npos) {
       target = ResolveTargetString(f, s.substr(0, colon));
@@ -147,8 +148,9 @@ void Vm::CallFrame(Frame& f, Value frame) {
 
 void Vm::GotoFrame2(Frame& f, Value frame, bool play, int bias) {
   Object* target = f.target;
-  if (frame.IsString()) {
-    const std::string& s = frame.str->s();
+  if (!frame.IsNumber()) {
+    // Anything but a number names a label (undefined as "undefined").
+    const std::string s = frame.IsString() ? frame.str->s() : ToString(frame);
     std::size_t colon = s.rfind(':');
     std::string label = s;
     if (colon != std::string::npos) {

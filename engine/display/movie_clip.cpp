@@ -84,7 +84,7 @@ void MovieClip::Advance() {
   if (total <= 1) return;
   int next = current_ + 1;
   if (next >= total) {
-    RebuildTo(0);  // looping back is a goto to the first frame
+    if (timeline_->Loops()) RebuildTo(0);  // looping back is a goto to the first frame
     return;
   }
   if (next >= timeline_->FramesLoaded()) return;  // waits for the download
@@ -106,9 +106,11 @@ void MovieClip::GotoFrame(int frame, bool stop) {
     RebuildTo(target);
     return;
   }
+  // A goto past the end lands on the last frame without running its scripts.
+  const bool actions = frame < timeline_->FrameCount();
   for (int f = current_ + 1; f <= target; ++f) {
     current_ = f;
-    RunFrameTags(f, f == target);
+    RunFrameTags(f, f == target && actions);
   }
 }
 
@@ -195,12 +197,18 @@ void MovieClip::Place(const swf::PlaceObjectTag& tag) {
   const int depth = tag.depth + kTimelineDepthOffset;
   DisplayObject* existing = At(depth);
   if (!tag.move) {
-    // PlaceObject (the first kind) always puts a new object there.
-    if (!tag.characterId || (existing && tag.version != 1)) return;
+    // PlaceObject (the first kind) always puts a new object there; the later
+    // kinds leave an occupied depth as it is.
+    if (!tag.characterId) return;
+    if (existing && tag.version != 1) {
+      context_.Log("Warning: Failed to place object at depth " + std::to_string(tag.depth) + ".");
+      return;
+    }
     if (auto object = Instantiate(*tag.characterId, tag)) PlaceNew(depth, std::move(object));
     return;
   }
-  if (!existing) return;
+  // Scripts own what they made or swapped there: the timeline moves it no more.
+  if (!existing || !existing->PlacedByTimeline()) return;
   if (tag.characterId && *tag.characterId != existing->CharacterId()) {
     // Replace: the new character takes over the place and look of the old one.
     swf::PlaceObjectTag merged;
@@ -287,10 +295,14 @@ void MovieClip::RebuildTo(int frame) {
       }
     }
   }
-  // Timeline objects that are not there at `frame`, or hold another character, go.
+  // Timeline objects that are not there at `frame`, or hold another character,
+  // go; so does whatever scripts put in the timeline's depths (below 0).
   std::vector<int> gone;
   for (const auto& [depth, child] : ChildList()) {
-    if (!child->PlacedByTimeline()) continue;
+    if (!child->PlacedByTimeline()) {
+      if (depth < 0) gone.push_back(depth);
+      continue;
+    }
     auto it = state.find(depth);
     if (it == state.end() || it->second.characterId.value_or(0) != child->CharacterId()) gone.push_back(depth);
   }
@@ -322,7 +334,16 @@ void MovieClip::QueueFrameActions(int frame) {
 
 void MovieClip::FireClipEvent(std::uint32_t event) {
   namespace ev = swf::clip_event;
-  const ActionKind kind = event & (ev::Initialize | ev::Construct) ? ActionKind::Initialize : ActionKind::ClipEvent;
+  if ((event & (ev::Initialize | ev::Construct)) && event != ev::Initialize && event != ev::Construct) {
+    // Each of the two runs in its own lane: a block for both runs once for each.
+    FireClipEvent(event & ev::Initialize);
+    FireClipEvent(event & ev::Construct);
+    event &= ~(ev::Initialize | ev::Construct);
+    if (!event) return;
+  }
+  const ActionKind kind = event == ev::Initialize  ? ActionKind::Initialize
+                          : event == ev::Construct ? ActionKind::Construct
+                                                   : ActionKind::ClipEvent;
   for (const auto& action : clipActions_) {
     if (action.events & event) context_.actions.Push({kind, SharedClip(), action.actions, action.events & event});
   }

@@ -72,9 +72,13 @@ bool Library::Define(std::uint16_t code, std::span<const std::uint8_t> contents,
     auto index = swf::IndexSprite(contents, offsetInBytes);
     if (!index) return false;
     if (index->truncated) std::fprintf(stderr, "tavlo: sprite %u: a tag runs past its end\n", id);
-    auto timeline = std::make_shared<TimelineDef>(index->frameCount);
+    // The frames its tags hold count, whatever the header says; one that
+    // ends without an End tag, or with tags after its last ShowFrame, stops
+    // on its last frame instead of looping.
+    auto timeline = std::make_shared<TimelineDef>(static_cast<int>(index->frames.size()));
     for (const FrameIndex& frame : index->frames) timeline->AddFrame(frame, bytes);
     timeline->SetComplete();
+    timeline->SetLoops(index->ended && !index->lastFrameOpen);
     c.timeline = std::move(timeline);
   }
   characters_.emplace(id, std::move(c));

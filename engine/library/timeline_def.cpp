@@ -31,6 +31,8 @@ void TimelineDef::AddFrame(const FrameIndex& index, std::span<const std::uint8_t
     first = false;
   }
   frames_.push_back(std::move(frame));
+  // Frames past the header's count play too.
+  frameCount_ = std::max(frameCount_, static_cast<int>(frames_.size()));
 }
 
 int TimelineDef::FramesLoaded() const {

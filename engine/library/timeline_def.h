@@ -28,6 +28,9 @@ class TimelineDef {
   void AddFrame(const FrameIndex& index, std::span<const std::uint8_t> bytes);
   // Frames past those added (up to the frame count) play as empty frames.
   void SetComplete() { complete_ = true; }
+  // Whether the timeline goes back to its first frame after its last one.
+  bool Loops() const { return loops_; }
+  void SetLoops(bool on) { loops_ = on; }
 
   int FrameCount() const { return frameCount_; }
   // Frames that can be entered now.
@@ -42,6 +45,7 @@ class TimelineDef {
  private:
   int frameCount_;
   bool complete_ = false;
+  bool loops_ = true;
   std::vector<TimelineFrame> frames_;
   std::unordered_map<std::string, int> labels_;  // lower-case label -> first frame
   std::vector<std::pair<int, std::string>> frameLabels_;

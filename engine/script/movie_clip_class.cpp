@@ -5,6 +5,9 @@
 
 #include "engine/display/display_factory.h"
 #include "engine/display/movie_clip.h"
+#include "engine/script/clip_path.h"
+#include "engine/script/clip_properties.h"
+#include "engine/script/color_class.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/drawing_methods.h"
 #include "engine/script/script_runner.h"
@@ -208,8 +211,12 @@ Value SwapDepths(Vm& vm, Value self, Args args) {
   DisplayObject* d = ref ? ref->Display() : nullptr;
   Container* parent = d ? d->Parent() : nullptr;
   if (!parent) return Value();
+  // A clip, or a path naming one, gives its depth; anything else is a depth
+  // number (32-bit wrapped, NaN as 0); undefined leaves the clip where it is.
+  ClipRef* other = Self(args[0]);
+  if (!other && args[0].IsString()) other = ResolveClipPath(vm, *ref, vm.ToString(args[0]));
   int to;
-  if (ClipRef* other = Self(args[0])) {
+  if (other) {
     DisplayObject* o = other->Display();
     if (!o || o->Parent() != parent) return Value();
     to = o->Depth();
@@ -219,6 +226,7 @@ Value SwapDepths(Vm& vm, Value self, Args args) {
     if (to < kTimelineDepthOffset || to > kMaxScriptDepth) return Value();
   }
   const int from = d->Depth();
+  if (from == to) return Value();
   parent->SwapDepths(from, to);
   // Swapped objects belong to scripts from now on: the timeline no longer moves or removes them.
   d->SetPlacedByTimeline(false);
@@ -338,6 +346,8 @@ void InstallMovieClip(Vm& vm) {
   vm.clipProto_ = vm.NewObject();
   InstallMethods(vm, vm.clipProto_);
   InstallDrawingMethods(vm, vm.clipProto_);
+  InstallClipProperties(vm, vm.clipProto_);
+  InstallColor(vm);
   avm1::NativeFunction* clip = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, vm.clipProto_);
   global->Define(vm.Intern("MovieClip"), Value(static_cast<avm1::Object*>(clip)), avm1::flag::DontEnum);
 

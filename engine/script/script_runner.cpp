@@ -126,6 +126,7 @@ void ScriptRunner::Run(const QueuedAction& action) {
       break;
     case ActionKind::ClipEvent:
     case ActionKind::Initialize:
+    case ActionKind::Construct:
       if (!alive && !(action.event & ev::Unload)) break;
       if (!action.code.empty()) {
         vm.Run(CodeFor(action.code), ref);

@@ -1,0 +1,75 @@
+#include "engine/script/clip_properties.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/avm1/globals/accessor.h"
+#include "engine/script/clip_ref.h"
+
+namespace engine::script {
+namespace {
+
+using avm1::Args;
+using avm1::Value;
+using avm1::Vm;
+
+// Blend mode names by their number in PlaceObject3 (0 draws as normal too).
+constexpr std::array<std::string_view, 15> kBlendModes{
+    "normal", "normal",   "layer",  "multiply", "screen", "lighten", "darken",    "difference",
+    "add",    "subtract", "invert", "alpha",    "erase",  "overlay", "hardlight",
+};
+
+DisplayObject* Target(Value self) {
+  auto* ref = dynamic_cast<ClipRef*>(self.AsObject());
+  return ref ? ref->Display() : nullptr;
+}
+
+Value GetBlendMode(Vm& vm, Value self, Args) {
+  DisplayObject* d = Target(self);
+  if (!d) return Value();
+  const std::uint8_t mode = d->BlendMode();
+  return vm.Text(std::string(mode < kBlendModes.size() ? kBlendModes[mode] : kBlendModes[0]));
+}
+
+// A name (exact case) or a number (its low byte) sets the mode; null and
+// undefined reset it; anything else, or an unknown mode, leaves it.
+Value SetBlendMode(Vm& vm, Value self, Args args) {
+  DisplayObject* d = Target(self);
+  if (!d) return Value();
+  const Value v = args[0];
+  if (v.IsNullish()) {
+    d->SetBlendMode(1);
+  } else if (v.IsString()) {
+    const std::string name = vm.ToString(v);
+    for (std::size_t i = 1; i < kBlendModes.size(); ++i) {
+      if (kBlendModes[i] == name) {
+        d->SetBlendMode(static_cast<std::uint8_t>(i));
+        break;
+      }
+    }
+  } else if (v.IsNumber()) {
+    const auto mode = static_cast<std::uint8_t>(avm1::ToInt32(v.num) & 0xFF);
+    if (mode < kBlendModes.size()) d->SetBlendMode(mode);
+  }
+  return Value();
+}
+
+Value GetCacheAsBitmap(Vm&, Value self, Args) {
+  DisplayObject* d = Target(self);
+  return d ? Value(d->CacheAsBitmap()) : Value();
+}
+
+Value SetCacheAsBitmap(Vm& vm, Value self, Args args) {
+  if (DisplayObject* d = Target(self)) d->SetCacheAsBitmap(vm.ToBool(args[0]));
+  return Value();
+}
+
+}  // namespace
+
+void InstallClipProperties(Vm& vm, avm1::Object* clipProto) {
+  if (vm.version() < 8) return;
+  avm1::Accessor(vm, clipProto, "blendMode", GetBlendMode, SetBlendMode);
+  avm1::Accessor(vm, clipProto, "cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap);
+}
+
+}  // namespace engine::script
