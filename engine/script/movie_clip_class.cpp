@@ -289,16 +289,18 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
   vm.Method(p, "globalToLocal", [](Vm& vm, Value self, Args args) { return PointConvert(vm, self, args, false); });
   vm.Method(p, "hitTest", HitTest);
   vm.Method(p, "getBytesLoaded", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    return r && r->Display() ? Value(static_cast<double>(r->Runner().GetContext().movieBytes)) : Value();
+    MovieClip* c = SelfClip(self);
+    return c ? Value(static_cast<double>(c->DefinitionBytes())) : Value();
   });
   vm.Method(p, "getBytesTotal", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    return r && r->Display() ? Value(static_cast<double>(r->Runner().GetContext().movieBytes)) : Value();
+    MovieClip* c = SelfClip(self);
+    if (!c) return Value();
+    const MovieInfo& info = c->GetLibrary().Info();
+    return Value(static_cast<double>(c->IsMovieRoot() && info.version ? info.bytesTotal : c->DefinitionBytes()));
   });
   vm.Method(p, "getSWFVersion", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    return r && r->Display() ? Value(r->Runner().GetContext().swfVersion) : Value();
+    MovieClip* c = SelfClip(self);
+    return c ? Value(c->SwfVersion()) : Value();
   });
   vm.Method(p, "startDrag", [](Vm& vm, Value self, Args args) {
     ClipRef* r = Self(self);
