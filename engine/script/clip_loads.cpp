@@ -22,7 +22,8 @@ namespace {
 
 // The bytes of a local file URL, or nullopt when it cannot be read (or is over the movie limit).
 std::optional<std::vector<std::uint8_t>> ReadFileUrl(const std::string& url) {
-  const std::string path = loading::FileUrlPath(url);
+  // The query string (variables for the loaded movie) names no part of the file.
+  const std::string path = loading::FileUrlPath(url.substr(0, url.find('?')));
   if (path.empty()) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -102,6 +103,15 @@ LoadedMovie ImageMovie(const std::string& url, std::span<const std::uint8_t> byt
   out.library->Define(swf::tag::DefineBitsJPEG2, std::span(*tag), 0, std::span(*tag));
   out.bytes = bytes.size();
   return out;
+}
+
+// URL-encoded variables onto a clip (or text field).
+void SetVariables(avm1::Vm& vm, ClipRef& target, std::string_view text) {
+  const data::DecodedVariables vars = data::DecodeUrlVariables(text);
+  if (!vars.warning.empty()) std::fprintf(stderr, "tavlo: %s\n", vars.warning.c_str());
+  vm.pinned_.push_back(avm1::Value(static_cast<avm1::Object*>(&target)));
+  for (const auto& p : vars.pairs) vm.Set(&target, vm.Intern(p.name), vm.Text(p.value));
+  vm.pinned_.pop_back();
 }
 
 }  // namespace
@@ -203,12 +213,7 @@ void ClipLoads::Arrive(const Request& request) {
     if (!target || !bytes) return;
     ClipRef* ref = runner_.ObjectFor(*target);
     if (!ref) return;
-    avm1::Vm& vm = runner_.Machine();
-    const data::DecodedVariables vars = data::DecodeUrlVariables(data::DecodeLoadedText(*bytes));
-    if (!vars.warning.empty()) std::fprintf(stderr, "tavlo: %s\n", vars.warning.c_str());
-    vm.pinned_.push_back(avm1::Value(static_cast<avm1::Object*>(ref)));
-    for (const auto& p : vars.pairs) vm.Set(ref, vm.Intern(p.name), vm.Text(p.value));
-    vm.pinned_.pop_back();
+    SetVariables(runner_.Machine(), *ref, data::DecodeLoadedText(*bytes));
     if (MovieClip* clip = target->AsMovieClip()) clip->FireClipEvent(swf::clip_event::Data);
     return;
   }
@@ -238,6 +243,11 @@ void ClipLoads::Arrive(const Request& request) {
   Broadcast(request.loader, "onLoadProgress", {target, avm1::Value(bytesLoaded), avm1::Value(bytesLoaded)});
   Broadcast(request.loader, "onLoadComplete", {target, avm1::Value(0)});
   clip->ReplaceMovie(movie->library, movie->timeline);
+  if (const std::size_t query = request.url.find('?'); query != std::string::npos && ref) {
+    // Variables in the URL's query string start out on the loaded movie's root.
+    avm1::Vm& vm = runner_.Machine();
+    SetVariables(vm, *ref, request.url.substr(query + 1));
+  }
   if (const Character* picture = movie->library->Find(1);
       picture && picture->kind == CharacterKind::Bitmap && !movie->library->Info().version) {
     clip->EnterFirstFrame();
