@@ -148,6 +148,14 @@ void ClipLoads::BeforeFrame() {
 }
 
 void ClipLoads::AfterFrame() {
+  // A file that is not there fails at the end of the frame that asked for it.
+  std::vector<Request> failed;
+  std::erase_if(pending_, [&](const Request& r) {
+    if (r.kind != Kind::Movie || r.cancelled || ReadFileUrl(r.url)) return false;
+    failed.push_back(r);
+    return true;
+  });
+  for (const Request& r : failed) Arrive(r);
   auto done = std::move(arrived_);
   arrived_.clear();
   // The movie that arrived last hears first.
