@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/loading/file_attributes.h"
 #include "swf/place_object.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ Player::Player(std::function<void(std::string_view)> log)
 Player::~Player() {
   // Clips first: they refer to the context.
   stage_.SetRoot(nullptr);
+  while (!stage_.UpperLevels().empty()) stage_.SetLevel(stage_.UpperLevels().begin()->first, nullptr);
 }
 
 void Player::SetHeader(const MovieHeader& header) {
@@ -55,6 +57,9 @@ void Player::SetMovie(std::shared_ptr<const LoadResult> movie) {
   if (!movie) return;
   SetHeader(movie->header);
   movie_ = std::move(movie);
+  if (const auto attributes = loading::ReadFileAttributes(movie_->Body())) {
+    context_.useNetwork = (*attributes & loading::kUseNetworkFlag) != 0;
+  }
   // Frames not streamed come from the whole body.
   for (std::size_t i = framesAdded_; i < movie_->frames.size(); ++i) {
     rootTimeline_->AddFrame(movie_->frames[i], movie_->Body());
@@ -109,7 +114,12 @@ void Player::RunFrame() {
   MovieClip* root = stage_.Root();
   if (!root) return;
   ++context_.frameSerial;
-  stage_.SharedRoot()->AdvanceTree();
+  runner_->BeforeFrame();
+  // Upper levels first, the highest first; _level0 last.
+  std::vector<std::shared_ptr<MovieClip>> levels;
+  for (auto it = stage_.UpperLevels().rbegin(); it != stage_.UpperLevels().rend(); ++it) levels.push_back(it->second);
+  for (const auto& level : levels) level->AdvanceTree();
+  if (stage_.Root()) stage_.SharedRoot()->AdvanceTree();
   RunActions();
   runner_->AfterFrameActions();
   RunActions();

@@ -70,6 +70,8 @@ class ActionRunner {
  public:
   virtual ~ActionRunner() = default;
   virtual void Run(const QueuedAction& action) = 0;
+  // Before the timelines advance: what arrived since the last frame (loaded movies).
+  virtual void BeforeFrame() {}
   // After the frame's queued actions: onEnterFrame handlers and the like.
   virtual void AfterFrameActions() {}
   // An input event, after the display list took it in (button states); the

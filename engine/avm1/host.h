@@ -7,6 +7,7 @@
 
 namespace avm1 {
 
+class Object;
 class Tracer;
 }  // namespace avm1
 
@@ -24,6 +25,17 @@ struct TextLoad {
   std::string body;  // POST data (URL-encoded variables or XML text)
 };
 
+// A load into a clip or a level (loadMovie, loadMovieNum, loadVariables,
+// loadVariablesNum, unloadMovie: GetURL2 with its load flags, or a "_levelN" window).
+struct TargetLoad {
+  std::string url;           // as the script gave it; empty: unload
+  Object* target = nullptr;  // the clip (or object) named, when it resolved to one
+  int level = -1;            // the level named, or -1
+  bool variables = false;    // URL-encoded variables, not a movie
+  int method = 0;            // 0 none, 1 GET, 2 POST: the current clip's variables are sent
+  Object* source = nullptr;  // the current clip (whose variables are sent)
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -35,6 +47,9 @@ class Host {
   virtual double WallClockMs() = 0;
   virtual void GetUrl(std::string_view /*url*/, std::string_view /*target*/, int /*method*/) {}
   virtual void FsCommand(std::string_view /*command*/, std::string_view /*args*/) {}
+  virtual void LoadIntoTarget(const TargetLoad& /*load*/) {}
+  // _levelN: the root clip of level n, or null when the level is empty.
+  virtual Object* Level(int /*n*/) { return nullptr; }
   // Starts loading `load.url` as text; the host answers later, from its frame
   // loop, with Vm::FinishLoad(load.id, ...). False: refused at once.
   virtual bool LoadText(const TextLoad& /*load*/) { return false; }

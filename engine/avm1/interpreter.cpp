@@ -275,10 +275,15 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::GetUrl: {
         std::string url(r.Cstr());
         std::string target(r.Cstr());
-        if (url.rfind("FSCommand:", 0) == 0)
+        TargetLoad load;
+        if (url.rfind("FSCommand:", 0) == 0) {
           host_.FsCommand(url.substr(10), target);
-        else
+        } else if (IsLevelName(target, &load.level)) {
+          load.url = url;
+          host_.LoadIntoTarget(load);
+        } else {
           host_.GetUrl(url, target, 0);
+        }
         break;
       }
       case op::WaitForFrame: {
@@ -620,10 +625,23 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         Value target = pop();
         Value url = pop();
         std::string u = ToString(url);
-        if (u.rfind("FSCommand:", 0) == 0)
+        if (u.rfind("FSCommand:", 0) == 0) {
           host_.FsCommand(u.substr(10), ToString(target));
-        else
+          break;
+        }
+        // Flag 0x40 loads into a clip, 0x80 loads variables; a "_levelN" window loads into that level.
+        TargetLoad load;
+        load.url = u;
+        load.variables = (flags & 0x80) != 0;
+        load.method = flags & 3;
+        load.source = f.target;
+        const std::string targetText = target.IsObject() ? std::string() : ToString(target);
+        if (IsLevelName(targetText, &load.level) || (flags & 0xC0)) {
+          if (load.level < 0) load.target = target.IsObject() ? target.AsObject() : ResolveTargetString(f, targetText);
+          host_.LoadIntoTarget(load);
+        } else {
           host_.GetUrl(u, ToString(target), flags & 3);
+        }
         break;
       }
 

@@ -7,15 +7,15 @@
 
 namespace avm1 {
 
-namespace {
-
-bool IsLevel(const std::string& s, int* n) {
+bool IsLevelName(const std::string& s, int* n) {
   if (s.size() < 7 || (s.compare(0, 6, "_level") != 0 && s.compare(0, 6, "_LEVEL") != 0)) return false;
   for (std::size_t i = 6; i < s.size(); ++i)
     if (s[i] < '0' || s[i] > '9') return false;
   *n = std::atoi(s.c_str() + 6);
   return true;
 }
+
+namespace {
 
 bool SameName(const std::string& a, const char* b, bool cs) {
   if (cs) return a == b;
@@ -87,7 +87,10 @@ Value Vm::LookupVar(Frame& f, Str* atom) {
   }
   if (atom->s().size() > 6 && atom->s()[0] == '_') {
     int n;
-    if (IsLevel(atom->s(), &n)) return n == 0 ? Value(RootOf(f)) : Value();
+    if (IsLevelName(atom->s(), &n)) {
+      if (Object* level = host_.Level(n)) return Value(level);
+      return n == 0 ? Value(RootOf(f)) : Value();
+    }
   }
   for (Scope* s = f.scope; s; s = s->parent_) {
     Value v;
@@ -133,8 +136,9 @@ Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
       // stays
     } else {
       int n;
-      if (IsLevel(seg, &n)) {
-        cur = n == 0 ? RootOf(f) : nullptr;
+      if (IsLevelName(seg, &n)) {
+        cur = host_.Level(n);
+        if (!cur && n == 0) cur = RootOf(f);
       } else {
         Value v = GetMember(Value(cur), Intern(seg));
         if (!v.IsObject() && first && !slash) v = LookupVar(f, Intern(seg));

@@ -37,6 +37,9 @@ struct Atoms {
 struct Frame;
 struct Interval;
 
+// "_levelN" (N decimal digits): sets `n` to N.
+bool IsLevelName(const std::string& s, int* n);
+
 class Vm {
  public:
   Vm(Host& host, int version, Limits limits = {});

@@ -119,12 +119,12 @@ void DisplayObject::SetHeight(double px) {
 }
 
 std::string DisplayObject::TargetPath() const {
-  if (!parent_) return "_level0";
+  if (!parent_) return "_level" + std::to_string(level_);
   return parent_->TargetPath() + "." + name_;
 }
 
 std::string DisplayObject::SlashPath() const {
-  if (!parent_) return "/";
+  if (!parent_) return level_ ? "_level" + std::to_string(level_) : "/";
   const std::string up = parent_->SlashPath();
   return (up == "/" ? up : up + "/") + name_;
 }

@@ -94,7 +94,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void SetAlpha(double percent);
   void SetWidth(double px);
   void SetHeight(double px);
-  // "_level0.a.b" (dot syntax) or "/a/b" (slash syntax).
+  // The level a root clip stands for (0 for everything else).
+  int LevelNumber() const { return level_; }
+  void SetLevel(int level) { level_ = level; }
+  // "_level0.a.b" (dot syntax) or "/a/b" (slash syntax; "_level1/a/b" above level 0).
   std::string TargetPath() const;
   std::string SlashPath() const;
 
@@ -131,6 +134,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::span<const std::uint8_t> filters_;
   bool visible_ = true;
   std::string name_;
+  int level_ = 0;
 };
 
 }  // namespace engine

@@ -126,7 +126,7 @@ void MovieClip::RunFrameTags(int frame, bool actions) {
   for (const TagRef& tag : f.tags) {
     const auto contents = f.Contents(tag);
     if (IsPlaceTag(tag.code)) {
-      if (auto place = swf::ReadPlaceObject(tag.code, contents, context_.swfVersion)) Place(*place);
+      if (auto place = swf::ReadPlaceObject(tag.code, contents, SwfVersion())) Place(*place);
     } else if (IsRemoveTag(tag.code)) {
       if (auto remove = swf::ReadRemoveObject(tag.code, contents)) Remove(remove->depth + kTimelineDepthOffset);
     } else {
@@ -275,7 +275,7 @@ void MovieClip::RebuildTo(int frame) {
     for (const TagRef& tag : tf.tags) {
       const auto contents = tf.Contents(tag);
       if (IsPlaceTag(tag.code)) {
-        auto place = swf::ReadPlaceObject(tag.code, contents, context_.swfVersion);
+        auto place = swf::ReadPlaceObject(tag.code, contents, SwfVersion());
         if (!place) continue;
         const int depth = place->depth + kTimelineDepthOffset;
         auto it = state.find(depth);
@@ -348,6 +348,45 @@ void MovieClip::FireClipEvent(std::uint32_t event) {
     if (action.events & event) context_.actions.Push({kind, SharedClip(), action.actions, action.events & event});
   }
   context_.actions.Push({kind, SharedClip(), {}, event});
+}
+
+int MovieClip::SwfVersion() const {
+  const int version = library_->Info().version;
+  return version ? version : context_.swfVersion;
+}
+
+std::uint64_t MovieClip::DefinitionBytes() const {
+  if (IsMovieRoot()) {
+    const MovieInfo& info = library_->Info();
+    return info.version ? info.bytesLoaded : context_.movieBytes;
+  }
+  // A sprite counts its timeline's tags (after its id and frame count).
+  const Character* c = GetCharacter();
+  return c && c->kind == CharacterKind::Sprite && c->contents.size() >= 4 ? c->contents.size() - 4 : 0;
+}
+
+void MovieClip::ReplaceMovie(std::shared_ptr<Library> library, std::shared_ptr<const TimelineDef> timeline) {
+  std::vector<int> depths;
+  for (const auto& [depth, child] : ChildList()) depths.push_back(depth);
+  for (int depth : depths) Remove(depth);
+  if (context_.sound) context_.sound->OnClipRemoved(*this);
+  library_ = std::move(library);
+  timeline_ = std::move(timeline);
+  movieRoot_ = true;
+  current_ = -1;
+  playing_ = true;
+  // A fresh clip in the execution order: it advances (into its first frame) this frame.
+  bornSerial_ = context_.frameSerial - 1;
+  madeSerial_ = ++context_.clipsMade;
+}
+
+void MovieClip::Unload() {
+  auto timeline = std::make_shared<TimelineDef>(1);
+  timeline->SetComplete();
+  auto library = std::make_shared<Library>();
+  library->SetInfo(library_->Info());
+  ReplaceMovie(std::move(library), std::move(timeline));
+  current_ = 0;
 }
 
 void MovieClip::OnRemoved() {

@@ -71,6 +71,22 @@ class MovieClip : public Container {
   const Drawing& Graphics() const { return drawing_; }
   Bounds LocalBounds() const override;
   bool HitTest(double stageX, double stageY, bool shapeFlag = true) const override;
+  // Loading a movie into the clip: its children go (unloaded), and it plays
+  // `timeline` from its first frame with the loaded movie's library, keeping
+  // its place, name, transform and clip events. The first frame runs when the
+  // clip next advances.
+  void ReplaceMovie(std::shared_ptr<Library> library, std::shared_ptr<const TimelineDef> timeline);
+  // unloadMovie: the clip stays, empty, with one empty frame.
+  void Unload();
+  // The SWF version of the movie its timeline comes from.
+  int SwfVersion() const;
+  // Whether the clip holds a whole movie (a level, or one loaded into it).
+  bool IsMovieRoot() const { return movieRoot_ || !Parent(); }
+  // Bytes of its definition as getBytesLoaded/getBytesTotal count them.
+  std::uint64_t DefinitionBytes() const;
+  // _lockroot: scripts inside see this clip as _root.
+  bool LockRoot() const { return lockRoot_; }
+  void SetLockRoot(bool on) { lockRoot_ = on; }
 
  private:
   // What one depth holds after merging a span of frames' placements.
@@ -99,6 +115,8 @@ class MovieClip : public Container {
   std::uint64_t madeSerial_;  // order of making among all clips
   std::vector<swf::ClipAction> clipActions_;
   Drawing drawing_;
+  bool lockRoot_ = false;
+  bool movieRoot_ = false;
 };
 
 }  // namespace engine

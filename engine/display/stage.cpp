@@ -18,3 +18,35 @@ swf::Matrix Stage::ViewMatrix(double viewW, double viewH) const {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+MovieClip* Stage::Level(int level) const {
+  if (level == 0) return root_.get();
+  auto it = levels_.find(level);
+  return it == levels_.end() ? nullptr : it->second.get();
+}
+
+void Stage::SetLevel(int level, std::shared_ptr<MovieClip> clip) {
+  if (level == 0) {
+    root_ = std::move(clip);
+    return;
+  }
+  if (clip) {
+    clip->SetLevel(level);
+    levels_[level] = std::move(clip);
+  } else {
+    levels_.erase(level);
+  }
+}
+
+bool Stage::IsLevelRoot(const DisplayObject* object) const {
+  if (!object || object->Parent()) return false;
+  if (object == root_.get()) return true;
+  for (const auto& [n, clip] : levels_) {
+    if (clip.get() == object) return true;
+  }
+  return false;
+}
+
+}  // namespace engine

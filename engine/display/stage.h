@@ -2,6 +2,7 @@
 // The stage: the root clip (_level0), how the stage is laid on the view (scale
 // mode and the host's _root transform), and the background colour.
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "engine/display/movie_clip.h"
@@ -30,6 +31,12 @@ class Stage {
   MovieClip* Root() const { return root_.get(); }
   const std::shared_ptr<MovieClip>& SharedRoot() const { return root_; }
   void SetRoot(std::shared_ptr<MovieClip> root) { root_ = std::move(root); }
+  // _level1 and up: movies loaded over the root (null: the level is empty).
+  MovieClip* Level(int level) const;
+  void SetLevel(int level, std::shared_ptr<MovieClip> clip);
+  const std::map<int, std::shared_ptr<MovieClip>>& UpperLevels() const { return levels_; }
+  // Whether `clip` is the root of a level (_level0 included).
+  bool IsLevelRoot(const DisplayObject* object) const;
 
   ScaleMode GetScaleMode() const { return scaleMode_; }
   void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
@@ -43,6 +50,7 @@ class Stage {
  private:
   double width_ = 0, height_ = 0;  // px
   std::shared_ptr<MovieClip> root_;
+  std::map<int, std::shared_ptr<MovieClip>> levels_;
   ScaleMode scaleMode_ = ScaleMode::ShowAll;
   RootTransform rootTransform_;
 };

@@ -180,10 +180,14 @@ void StageDrawer::Draw(const Stage& stage, const RenderView& view) {
   frame.stageToDevice = stage.ViewMatrix(view.width, view.height);
   smoothBitmaps_ = view.quality != render::Quality::Low;
   renderer_.BeginFrame(frame);
-  if (MovieClip* root = stage.Root(); root && root->Visible()) {
-    const std::shared_ptr<Library>& library = root->SharedLibrary();
-    DrawObject(*root, Walk{&library, swf::Matrix{}, swf::ColorTransform{}, false});
-  }
+  auto drawLevel = [&](MovieClip* level) {
+    if (!level || !level->Visible()) return;
+    const std::shared_ptr<Library>& library = level->SharedLibrary();
+    DrawObject(*level, Walk{&library, swf::Matrix{}, swf::ColorTransform{}, false});
+  };
+  // _level0 first, the higher levels over it.
+  drawLevel(stage.Root());
+  for (const auto& [n, level] : stage.UpperLevels()) drawLevel(level.get());
   renderer_.EndFrame();
 }
 

@@ -27,6 +27,13 @@ struct Character {
   std::shared_ptr<const TimelineDef> timeline;  // sprites
 };
 
+// Where a movie came from, for scripts: its SWF version, URL and size.
+struct MovieInfo {
+  int version = 0;  // 0: the player's root movie (the context has it)
+  std::string url;
+  std::uint64_t bytesLoaded = 0, bytesTotal = 0;
+};
+
 class Library {
  public:
   // `keepAlive` owns the bytes every definition points into.
@@ -69,8 +76,12 @@ class Library {
   };
   const std::unordered_map<std::uint16_t, Imported>& Imports() const { return imports_; }
 
+  const MovieInfo& Info() const { return info_; }
+  void SetInfo(MovieInfo info) { info_ = std::move(info); }
+
  private:
   std::shared_ptr<const void> keepAlive_;
+  MovieInfo info_;
   std::unordered_map<std::uint16_t, Character> characters_;
   std::unordered_map<std::string, std::uint16_t> exports_;  // lower-case name -> id
   std::unordered_map<std::uint16_t, Imported> imports_;

@@ -9,6 +9,19 @@
 #include "engine/script/script_runner.h"
 
 namespace engine::script {
+namespace {
+
+bool IsLockRoot(avm1::Vm& vm, avm1::Str* atom) {
+  const std::string& s = atom->s();
+  if (vm.CaseSensitive()) return s == "_lockroot";
+  if (s.size() != 9) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[i])) != "_lockroot"[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 ClipRef::ClipRef(avm1::Object* proto, ScriptRunner& runner, std::weak_ptr<DisplayObject> object)
     : ClipObject(proto), runner_(runner), object_(std::move(object)) {}
@@ -19,7 +32,7 @@ DisplayObject* ClipRef::Display() const {
   // On the list: a parent chain up to the stage's root.
   const DisplayObject* top = d;
   while (top->Parent()) top = top->Parent();
-  return top == runner_.GetStage().Root() ? d : nullptr;
+  return runner_.GetStage().IsLevelRoot(top) ? d : nullptr;
 }
 
 MovieClip* ClipRef::Clip() const {
@@ -34,9 +47,19 @@ avm1::ClipObject* ClipRef::Parent() {
 }
 
 avm1::ClipObject* ClipRef::Root() {
-  MovieClip* root = runner_.GetStage().Root();
-  if (!root) return this;
-  return runner_.ObjectFor(*root);
+  // The top of the object's level, or the nearest clip that locks the root on the way.
+  DisplayObject* d = AnyDisplay();
+  if (!d) {
+    MovieClip* root = runner_.GetStage().Root();
+    return root ? runner_.ObjectFor(*root) : this;
+  }
+  DisplayObject* top = d;
+  for (DisplayObject* o = d; o; o = o->Parent()) {
+    top = o;
+    if (MovieClip* clip = o->AsMovieClip(); clip && clip->LockRoot() && o->Parent()) break;
+  }
+  avm1::ClipObject* root = runner_.ObjectFor(*top);
+  return root ? root : this;
 }
 
 avm1::ClipObject* ClipRef::Child(avm1::Vm&, avm1::Str* atom, bool caseSensitive) {
@@ -149,6 +172,11 @@ bool ClipRef::GetSpecial(avm1::Vm& vm, avm1::Str* atom, avm1::Value* out) {
     *out = avm1::Value(static_cast<avm1::Object*>(child));
     return true;
   }
+  if (IsLockRoot(vm, atom)) {
+    MovieClip* c = Clip();
+    *out = c ? avm1::Value(c->LockRoot()) : avm1::Value();
+    return true;
+  }
   const auto prop = FindDisplayProperty(atom->s());
   if (!prop) return false;
   *out = GetDisplayProperty(vm, *this, *prop);
@@ -156,6 +184,10 @@ bool ClipRef::GetSpecial(avm1::Vm& vm, avm1::Str* atom, avm1::Value* out) {
 }
 
 bool ClipRef::SetSpecial(avm1::Vm& vm, avm1::Str* atom, avm1::Value v) {
+  if (IsLockRoot(vm, atom)) {
+    if (MovieClip* c = Clip()) c->SetLockRoot(vm.ToBool(v));
+    return true;
+  }
   const auto prop = FindDisplayProperty(atom->s());
   if (!prop) return false;
   return SetDisplayProperty(vm, *this, *prop, v);

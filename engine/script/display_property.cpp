@@ -86,8 +86,13 @@ avm1::Value GetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop
       return Value(true);
     case P::SoundBufTime:
       return Value(5.0);
-    case P::Url:
+    case P::Url: {
+      // A loaded movie's clips give its own URL.
+      const MovieClip* owner = clip.Display() ? clip.Display()->AsMovieClip() : nullptr;
+      if (!owner && clip.Display() && clip.Display()->Parent()) owner = clip.Display()->Parent()->AsMovieClip();
+      if (owner && !owner->GetLibrary().Info().url.empty()) return vm.Text(owner->GetLibrary().Info().url);
       return vm.Text(context.movieUrl);
+    }
     default:
       break;
   }

@@ -24,6 +24,7 @@ constexpr int kMaxScriptDepth = 2130690044;
 
 // What getBounds reports for an object with nothing in it.
 constexpr double kNoBounds = 6710886.35;
+constexpr double kNoBoundsRounded = 6710886.4;
 
 ClipRef* Self(Value self) { return dynamic_cast<ClipRef*>(self.AsObject()); }
 
@@ -107,8 +108,12 @@ Value BoundsIn(Vm& vm, Value self, Args args) {
   }
   Bounds b = d->LocalBounds();
   avm1::Object* out = vm.NewObject();
+  // Once a clip of an SWF 8 movie was asked, the player reports empty bounds rounded to a tenth.
+  Context& context = ref->Runner().GetContext();
+  if (MovieClip* clip = d->AsMovieClip(); clip && clip->SwfVersion() >= 8) context.boundsRounded = true;
   if (b.empty) {
-    for (const char* name : {"xMin", "xMax", "yMin", "yMax"}) vm.Set(out, vm.Intern(name), Value(kNoBounds));
+    const double none = context.boundsRounded ? kNoBoundsRounded : kNoBounds;
+    for (const char* name : {"xMin", "xMax", "yMin", "yMax"}) vm.Set(out, vm.Intern(name), Value(none));
     return Value(out);
   }
   if (space != d) {
@@ -242,6 +247,19 @@ Value GetDepth(Vm&, Value self, Args) {
   return Value(d->Parent() ? d->Depth() : kTimelineDepthOffset);
 }
 
+// loadMovie(url [, method]), loadVariables(url [, method]), unloadMovie(): into this clip.
+Value LoadInto(Vm& vm, Value self, Args args, bool variables, bool unload) {
+  ClipRef* r = Self(self);
+  if (!r || (!unload && args.size() == 0)) return Value();
+  avm1::TargetLoad load;
+  load.url = unload ? std::string() : vm.ToString(args[0]);
+  if (!unload && load.url.empty()) return Value();
+  load.target = r;
+  load.variables = variables;
+  r->Runner().LoadIntoTarget(load);
+  return Value();
+}
+
 void InstallMethods(Vm& vm, avm1::Object* p) {
   vm.Method(p, "play", [](Vm&, Value self, Args) {
     if (ClipRef* r = Self(self)) r->Play();
@@ -298,16 +316,18 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
   vm.Method(p, "globalToLocal", [](Vm& vm, Value self, Args args) { return PointConvert(vm, self, args, false); });
   vm.Method(p, "hitTest", HitTest);
   vm.Method(p, "getBytesLoaded", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    return r && r->Display() ? Value(static_cast<double>(r->Runner().GetContext().movieBytes)) : Value();
+    MovieClip* c = SelfClip(self);
+    return c ? Value(static_cast<double>(c->DefinitionBytes())) : Value();
   });
   vm.Method(p, "getBytesTotal", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    return r && r->Display() ? Value(static_cast<double>(r->Runner().GetContext().movieBytes)) : Value();
+    MovieClip* c = SelfClip(self);
+    if (!c) return Value();
+    const MovieInfo& info = c->GetLibrary().Info();
+    return Value(static_cast<double>(c->IsMovieRoot() && info.version ? info.bytesTotal : c->DefinitionBytes()));
   });
   vm.Method(p, "getSWFVersion", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    return r && r->Display() ? Value(r->Runner().GetContext().swfVersion) : Value();
+    MovieClip* c = SelfClip(self);
+    return c ? Value(c->SwfVersion()) : Value();
   });
   vm.Method(p, "startDrag", [](Vm& vm, Value self, Args args) {
     ClipRef* r = Self(self);
@@ -336,6 +356,9 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
     }
     return Value();
   });
+  vm.Method(p, "loadMovie", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, false, false); });
+  vm.Method(p, "loadVariables", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, true, false); });
+  vm.Method(p, "unloadMovie", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, false, true); });
   vm.Method(p, "setMask", [](Vm&, Value, Args) { return Value(true); });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/movie_clip_class.h"
+#include "engine/script/movie_clip_loader.h"
 #include "engine/timeline_sound.h"
 #include "swf/place_object.h"
 #include "swf/tag_codes.h"
@@ -42,7 +43,8 @@ void CollectClips(MovieClip& clip, std::vector<std::shared_ptr<MovieClip>>& out)
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Context& context, Stage& stage) : context_(context), stage_(stage) {}
+ScriptRunner::ScriptRunner(Context& context, Stage& stage)
+    : context_(context), stage_(stage), loads_(std::make_unique<ClipLoads>(*this)) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -51,6 +53,7 @@ avm1::Vm& ScriptRunner::Created() {
     vm_ = std::make_unique<avm1::Vm>(*this, context_.swfVersion);
     InstallMovieClip(*vm_);
     InstallSound(*vm_);
+    InstallMovieClipLoader(*vm_);
   }
   return *vm_;
 }
@@ -96,14 +99,15 @@ void ScriptRunner::MarkRoots(avm1::Tracer& tracer) {
   std::erase_if(objects_, [](const auto& entry) { return entry.second->AnyDisplay() != entry.first; });
   for (const auto& [object, ref] : objects_) tracer.Mark(ref);
   soundsPlaying_.Trace(tracer);
+  loads_->MarkRoots(tracer);
 }
 
-avm1::CodePtr ScriptRunner::CodeFor(std::span<const std::uint8_t> bytes) {
+avm1::CodePtr ScriptRunner::CodeFor(std::span<const std::uint8_t> bytes, int version) {
   auto& code = code_[bytes.data()];
-  if (!code || code->bytes.size() != bytes.size()) {
+  if (!code || code->bytes.size() != bytes.size() || code->version != version) {
     auto fresh = std::make_shared<avm1::Code>();
     fresh->bytes.assign(bytes.begin(), bytes.end());
-    fresh->version = context_.swfVersion;
+    fresh->version = version;
     code = std::move(fresh);
   }
   return code;
@@ -118,18 +122,18 @@ void ScriptRunner::Run(const QueuedAction& action) {
   const bool alive = ref->Alive();
   switch (action.kind) {
     case ActionKind::Init:
-      vm.Run(CodeFor(action.code), ref);
+      vm.Run(CodeFor(action.code, clip->SwfVersion()), ref);
       break;
     case ActionKind::Frame:
     case ActionKind::Button:
-      if (alive) vm.Run(CodeFor(action.code), ref);
+      if (alive) vm.Run(CodeFor(action.code, clip->SwfVersion()), ref);
       break;
     case ActionKind::ClipEvent:
     case ActionKind::Initialize:
     case ActionKind::Construct:
       if (!alive && !(action.event & ev::Unload)) break;
       if (!action.code.empty()) {
-        vm.Run(CodeFor(action.code), ref);
+        vm.Run(CodeFor(action.code, clip->SwfVersion()), ref);
       } else {
         CallHandlers(*ref, action.event);
       }
@@ -175,11 +179,14 @@ void ScriptRunner::CallFrame(MovieClip& clip, int frame) {
   if (!ref) return;
   const TimelineFrame& f = clip.Timeline().Frame(frame);
   for (const TagRef& tag : f.tags) {
-    if (tag.code == swf::tag::DoAction) Machine().Run(CodeFor(f.Contents(tag)), ref);
+    if (tag.code == swf::tag::DoAction) Machine().Run(CodeFor(f.Contents(tag), clip.SwfVersion()), ref);
   }
 }
 
+void ScriptRunner::BeforeFrame() { loads_->BeforeFrame(); }
+
 void ScriptRunner::AfterFrameActions() {
+  loads_->AfterFrame();
   if (!vm_) return;
   auto due = std::move(answers_);
   answers_.clear();
@@ -188,8 +195,37 @@ void ScriptRunner::AfterFrameActions() {
   if (auto* sound = dynamic_cast<TimelineSound*>(context_.sound)) soundsPlaying_.Deliver(*vm_, sound->GetMixer());
 }
 
+std::string ScriptRunner::ResolveUrl(std::string_view url) const { return loading::ResolveUrl(context_.movieUrl, url); }
+
+void ScriptRunner::LoadIntoTarget(const avm1::TargetLoad& load) {
+  ClipLoads::Request request;
+  request.kind = load.url.empty() ? ClipLoads::Kind::Unload
+                 : load.variables ? ClipLoads::Kind::Variables
+                                  : ClipLoads::Kind::Movie;
+  request.url = load.url.empty() ? std::string() : ResolveUrl(load.url);
+  request.level = load.level;
+  if (load.level < 0) {
+    auto* ref = dynamic_cast<ClipRef*>(load.target);
+    DisplayObject* d = ref ? ref->Display() : nullptr;
+    if (!d) return;
+    request.target = d->weak_from_this();
+  }
+  loads_->Add(std::move(request));
+}
+
+avm1::Object* ScriptRunner::Level(int n) {
+  MovieClip* level = stage_.Level(n);
+  return level ? ObjectFor(*level) : nullptr;
+}
+
+std::string ScriptRunner::SandboxType() {
+  // A local movie's sandbox comes from its FileAttributes network flag.
+  if (loading::UrlScheme(context_.movieUrl) != "file") return "remote";
+  return context_.useNetwork ? "localWithNetwork" : "localWithFile";
+}
+
 bool ScriptRunner::LoadText(const avm1::TextLoad& load) {
-  const std::string path = loading::FileUrlPath(loading::ResolveUrl(context_.movieUrl, load.url));
+  const std::string path = loading::FileUrlPath(ResolveUrl(load.url));
   Answer answer{load.id, std::nullopt};
   std::ifstream in(path, std::ios::binary);
   if (!path.empty() && in) {

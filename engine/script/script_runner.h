@@ -18,6 +18,7 @@
 #include "engine/avm1/vm.h"
 #include "engine/context.h"
 #include "engine/display/stage.h"
+#include "engine/script/clip_loads.h"
 #include "engine/script/sound_class.h"
 
 namespace engine::script {
@@ -33,6 +34,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
 
   // ActionRunner
   void Run(const QueuedAction& action) override;
+  void BeforeFrame() override;
   void AfterFrameActions() override;
   void OnInput(const InputEvent& event) override;
 
@@ -45,6 +47,9 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void MarkRoots(avm1::Tracer& tracer) override;
   // Local files relative to the movie, read now and answered after the frame.
   bool LoadText(const avm1::TextLoad& load) override;
+  void LoadIntoTarget(const avm1::TargetLoad& load) override;
+  avm1::Object* Level(int n) override;
+  std::string SandboxType() override;
   void SetClipboard(std::string_view text) override { context_.clipboard = text; }
   bool KeyIsDown(int code) override { return keysDown_.contains(code); }
   int LastKeyCode() override { return lastKeyCode_; }
@@ -63,6 +68,11 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   // The pointer in stage pixels, as the last input left it.
   double PointerX() const { return pointerX_; }
   double PointerY() const { return pointerY_; }
+
+  // Movies and variables loaded into clips and levels.
+  ClipLoads& Loads() { return *loads_; }
+  // A URL a script gave, made absolute against the movie's.
+  std::string ResolveUrl(std::string_view url) const;
 
   // startDrag / stopDrag: the clip follows the pointer.
   struct Drag {
@@ -84,7 +94,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
 
  private:
   avm1::Vm& Created();
-  avm1::CodePtr CodeFor(std::span<const std::uint8_t> bytes);
+  avm1::CodePtr CodeFor(std::span<const std::uint8_t> bytes, int version);
   // The constructor Object.registerClass gave the clip's exported symbol, or null.
   avm1::Object* RegisteredClassOf(avm1::Vm& vm, const DisplayObject& object);
   // The pointer in the parent's space of `object`, px.
@@ -98,6 +108,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   Context& context_;
   Stage& stage_;
   std::unique_ptr<avm1::Vm> vm_;
+  std::unique_ptr<ClipLoads> loads_;
   std::unordered_map<const DisplayObject*, ClipRef*> objects_;
   std::unordered_map<const std::uint8_t*, avm1::CodePtr> code_;
   double pointerX_ = 0, pointerY_ = 0;
