@@ -52,6 +52,7 @@ void Vm::InstallGlobals() {
   InstallExternalInterface(*this);
   InstallFileReference(*this);
   InstallLocalConnection(*this);
+  InstallFilters(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {

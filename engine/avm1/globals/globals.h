@@ -30,4 +30,5 @@ void InstallContextMenu(Vm& vm);  // ContextMenu, ContextMenuItem
 void InstallExternalInterface(Vm& vm);
 void InstallFileReference(Vm& vm);  // FileReference, FileReferenceList
 void InstallLocalConnection(Vm& vm);
+void InstallFilters(Vm& vm);  // flash.filters
 }  // namespace avm1
