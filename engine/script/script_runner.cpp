@@ -9,6 +9,8 @@
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/movie_clip_class.h"
+#include "engine/script/text_field_class.h"
+#include "engine/script/text_variables.h"
 #include "engine/timeline_sound.h"
 #include "swf/place_object.h"
 #include "swf/tag_codes.h"
@@ -51,6 +53,7 @@ avm1::Vm& ScriptRunner::Created() {
     vm_ = std::make_unique<avm1::Vm>(*this, context_.swfVersion);
     InstallMovieClip(*vm_);
     InstallSound(*vm_);
+    InstallTextField(*vm_, vm_->clipProto_);
   }
   return *vm_;
 }
@@ -180,6 +183,7 @@ void ScriptRunner::CallFrame(MovieClip& clip, int frame) {
 
 void ScriptRunner::AfterFrameActions() {
   if (!vm_) return;
+  if (MovieClip* root = stage_.Root()) UpdateBoundFields(*this, *root);
   auto due = std::move(answers_);
   answers_.clear();
   for (auto& a : due) vm_->FinishLoad(a.id, a.text ? &*a.text : nullptr);

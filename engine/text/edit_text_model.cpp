@@ -33,6 +33,9 @@ EditTextModel::EditTextModel(const swf::EditText& def, std::string fontName, int
   look_.bounds = def.bounds;
   look_.border = look_.background = def.border;
   autoSize_ = def.autoSize ? AutoSize::Left : AutoSize::None;
+  selectable_ = !def.noSelect;
+  editable_ = !def.readOnly;
+  maxChars_ = def.maxLength.value_or(0);
   if (def.initialText) {
     const std::u32string initial = DecodeMovieString(*def.initialText, swfVersion);
     if (html_) {
@@ -139,6 +142,34 @@ void EditTextModel::ApplyAutoSize() const {
     layout_ = LayOut(text_, newFormat_, params_, fonts_);
   }
 }
+
+void EditTextModel::SetSelection(std::size_t begin, std::size_t end) {
+  selBegin_ = std::min({begin, end, text_.size()});
+  selEnd_ = std::min(std::max(begin, end), text_.size());
+}
+
+void EditTextModel::Replace(std::size_t begin, std::size_t end, std::u32string_view text) {
+  begin = std::min(begin, text_.size());
+  end = std::clamp(end, begin, text_.size());
+  std::u32string clean;
+  for (char32_t c : text) clean.push_back(c == '\n' ? U'\r' : c);
+  text_.Replace(begin, end, clean, newFormat_);
+  selBegin_ = selEnd_ = begin + clean.size();
+  Invalidate();
+}
+
+void EditTextModel::SetTextColor(swf::Rgba c) {
+  newFormat_.color = c;
+  text_.Restyle(0, text_.size(), [&](TextFormat& f) { f.color = c; });
+  Invalidate();
+}
+
+int EditTextModel::MaxHScroll() const {
+  const double visible = (bounds_.xMax - bounds_.xMin) - 2 * kGutter;
+  return std::max(0, static_cast<int>((Layout().textWidth - visible) / 20));
+}
+
+void EditTextModel::SetHScroll(int px) { look_.hscroll = 20.0 * std::clamp(px, 0, MaxHScroll()); }
 
 int EditTextModel::MaxScroll() const { return Layout().MaxScroll(bounds_.yMax - bounds_.yMin); }
 int EditTextModel::BottomScroll() const { return Layout().BottomScroll(bounds_.yMax - bounds_.yMin, look_.scroll); }
