@@ -27,17 +27,21 @@ EditText::EditText(const swf::EditText& def, Context& context, const std::shared
 void EditText::Build(const swf::EditText& definition, Context& context, const std::shared_ptr<Library>& library) {
   const swf::EditText* def = &definition;
   variable_ = def->variableName;
-  std::string fontName;
+  text::DefinedFont font;
   text::FontResolver resolver = [](std::string_view, bool, bool, bool) -> std::shared_ptr<const text::Font> {
     return nullptr;
   };
   if (context.fonts) {
     if (def->fontId) {
-      if (auto font = context.fonts->Embedded(library, *def->fontId)) fontName = font->Name();
+      if (auto embedded = context.fonts->Embedded(library, *def->fontId)) {
+        font.name = embedded->Name();
+        font.bold = embedded->Record().flags.bold;
+        font.italic = embedded->Record().flags.italic;
+      }
     }
     resolver = context.fonts->ResolverFor(library);
   }
-  model_ = std::make_unique<text::EditTextModel>(*def, fontName, context.swfVersion, std::move(resolver));
+  model_ = std::make_unique<text::EditTextModel>(*def, font, context.swfVersion, std::move(resolver));
 }
 
 Bounds EditText::LocalBounds() const {

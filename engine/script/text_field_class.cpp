@@ -1,5 +1,6 @@
 #include "engine/script/text_field_class.h"
 
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -77,7 +78,8 @@ void SetAutoSize(Vm& vm, EditText& f, Value v) {
   if (v.IsBool()) {
     a = v.b ? text::AutoSize::Left : text::AutoSize::None;
   } else {
-    const std::string s = vm.ToString(v);
+    std::string s = vm.ToString(v);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (s == "left") a = text::AutoSize::Left;
     if (s == "center") a = text::AutoSize::Center;
     if (s == "right") a = text::AutoSize::Right;

@@ -7,14 +7,19 @@
 
 namespace engine::text {
 
-TextFormat DefaultFormat(const swf::EditText& def, const std::string& fontName) {
+TextFormat DefaultFormat(const swf::EditText& def, const DefinedFont& font) {
+  const std::string& fontName = font.name;
   TextFormat f;
+  // Plain fields show the style of their font; HTML fields say it in tags.
+  f.bold = font.bold && !def.html;
+  f.italic = font.italic && !def.html;
   if (!fontName.empty()) f.font = fontName;
   if (def.fontClass && fontName.empty()) f.font = *def.fontClass;
   if (def.fontId || def.fontClass) f.size = def.fontHeight / 20.0;
   if (def.color) f.color = {def.color->r, def.color->g, def.color->b, 255};
   if (def.hasLayout) {
-    f.align = def.align;
+    // HTML fields start left-aligned; their paragraphs say otherwise.
+    f.align = def.html ? TextAlign::Left : def.align;
     f.leftMargin = def.leftMargin / 20.0;
     f.rightMargin = def.rightMargin / 20.0;
     f.indent = def.indent / 20.0;
@@ -23,8 +28,12 @@ TextFormat DefaultFormat(const swf::EditText& def, const std::string& fontName) 
   return f;
 }
 
-EditTextModel::EditTextModel(const swf::EditText& def, std::string fontName, int swfVersion, FontResolver fonts)
-    : fonts_(std::move(fonts)), newFormat_(DefaultFormat(def, fontName)), bounds_(def.bounds), html_(def.html) {
+EditTextModel::EditTextModel(const swf::EditText& def, const DefinedFont& font, int swfVersion, FontResolver fonts)
+    : fonts_(std::move(fonts)),
+      swfVersion_(swfVersion),
+      newFormat_(DefaultFormat(def, font)),
+      bounds_(def.bounds),
+      html_(def.html) {
   params_.bounds = def.bounds;
   params_.wordWrap = def.wordWrap;
   params_.multiline = def.multiline;
@@ -66,7 +75,9 @@ std::u32string EditTextModel::HtmlText() const {
 }
 
 void EditTextModel::SetHtmlText(std::u32string_view html) {
-  text_ = ParseHtml(html, newFormat_, params_.multiline);
+  // HTML paragraphs are left-aligned unless they say otherwise.
+  newFormat_.align = TextAlign::Left;
+  text_ = ParseHtml(html, newFormat_, true, swfVersion_);
   Invalidate();
 }
 

@@ -16,11 +16,17 @@ namespace engine::text {
 
 enum class AutoSize { None, Left, Center, Right };
 
+// The embedded font a DefineEditText names: its name and style.
+struct DefinedFont {
+  std::string name;
+  bool bold = false, italic = false;
+};
+
 class EditTextModel {
  public:
-  // `fontName` is the name of the definition's font (empty without one);
-  // `swfVersion` decides how the stored text is decoded.
-  EditTextModel(const swf::EditText& def, std::string fontName, int swfVersion, FontResolver fonts);
+  // `font` describes the definition's embedded font (an empty name without
+  // one); `swfVersion` decides how the stored text is decoded.
+  EditTextModel(const swf::EditText& def, const DefinedFont& font, int swfVersion, FontResolver fonts);
 
   // Text as the field holds it ('\r' between paragraphs).
   std::u32string Text() const { return text_.Text(); }
@@ -101,6 +107,7 @@ class EditTextModel {
   void ApplyAutoSize() const;
 
   FontResolver fonts_;
+  int swfVersion_;
   FormattedText text_;
   TextFormat newFormat_;
   mutable swf::Rect bounds_;
@@ -120,6 +127,6 @@ class EditTextModel {
 };
 
 // The format a DefineEditText gives its text.
-TextFormat DefaultFormat(const swf::EditText& def, const std::string& fontName);
+TextFormat DefaultFormat(const swf::EditText& def, const DefinedFont& font);
 
 }  // namespace engine::text

@@ -69,7 +69,7 @@ TEST_F(TextPictures, EditTextEmbeddedFontAlignedWithBorder) {
   def.align = swf::TextAlign::Center;
   def.leading = 40;
   def.initialText = "abc defg hij\rklm";
-  EditTextModel m(def, "Boxes", 8, [&](std::string_view, bool, bool, bool) { return font; });
+  EditTextModel m(def, {"Boxes"}, 8, [&](std::string_view, bool, bool, bool) { return font; });
   render::DrawParams draw;
   draw.matrix = swf::Matrix::Translate(200, 200);
   m.Draw(cache_, draw);
@@ -93,7 +93,7 @@ void DrawDeviceFields(GlyphCache& cache, DeviceFonts& fonts) {
   def.initialText =
       "<p>Plain <b>bold</b> <i>it</i> <u>under</u></p><p align=\"right\"><font face=\"_serif\" color=\"#C00000\" "
       "size=\"14\">Serif</font> <font face=\"_typewriter\">mono</font></p>";
-  EditTextModel m(def, "_sans", 8, resolve);
+  EditTextModel m(def, {"_sans"}, 8, resolve);
   render::DrawParams draw;
   draw.matrix = swf::Matrix::Translate(100, 100);
   m.Draw(cache, draw);
