@@ -75,7 +75,7 @@ TEST_F(TextPictures, EditTextEmbeddedFontAlignedWithBorder) {
   m.Draw(cache_, draw);
   def.align = swf::TextAlign::Right;
   def.border = false;
-  EditTextModel right(def, "Boxes", 8, [&](std::string_view, bool, bool, bool) { return font; });
+  EditTextModel right(def, {"Boxes"}, 8, [&](std::string_view, bool, bool, bool) { return font; });
   draw.matrix = swf::Matrix::Translate(2100, 200);
   right.Draw(cache_, draw);
   Check("text_edit_embedded");
@@ -102,7 +102,7 @@ void DrawDeviceFields(GlyphCache& cache, DeviceFonts& fonts) {
   plain.fontId = 1;
   plain.fontHeight = 360;
   plain.initialText = "Gutter 2px: Ag";
-  EditTextModel p(plain, "Arial", 8, resolve);
+  EditTextModel p(plain, {"Arial"}, 8, resolve);
   draw.matrix = swf::Matrix::Translate(100, 1100);
   p.Draw(cache, draw);
 }
