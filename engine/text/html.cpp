@@ -188,7 +188,9 @@ class Parser {
     for (std::size_t i = stack_.size(); i-- > 1;) {
       if (stack_[i].name != t.name) continue;
       if (t.name == "p" || t.name == "li") {
-        stack_.resize(i + 1);  // the break takes the paragraph's format
+        // The paragraph's break takes the format of its last character.
+        stack_.resize(i + 1);
+        if (!out_.empty()) stack_.back().format = out_.FormatAt(out_.size() - 1, stack_.back().format);
         Break();
         stack_.resize(i);
         return;
