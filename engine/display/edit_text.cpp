@@ -1,5 +1,6 @@
 #include "engine/display/edit_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/display/movie_fonts.h"
@@ -15,25 +16,39 @@ EditText::EditText(const Character& character, Context& context, const std::shar
     std::fprintf(stderr, "tavlo: text field %u shown empty: %s\n", character.id, error.c_str());
     def.emplace();
   }
+  Build(*def, context, library);
+}
+
+EditText::EditText(const swf::EditText& def, Context& context, const std::shared_ptr<Library>& library)
+    : DisplayObject(Type::EditText, nullptr) {
+  Build(def, context, library);
+}
+
+void EditText::Build(const swf::EditText& definition, Context& context, const std::shared_ptr<Library>& library) {
+  const swf::EditText* def = &definition;
   variable_ = def->variableName;
-  std::string fontName;
+  text::DefinedFont font;
   text::FontResolver resolver = [](std::string_view, bool, bool, bool) -> std::shared_ptr<const text::Font> {
     return nullptr;
   };
   if (context.fonts) {
     if (def->fontId) {
-      if (auto font = context.fonts->Embedded(library, *def->fontId)) fontName = font->Name();
+      if (auto embedded = context.fonts->Embedded(library, *def->fontId)) {
+        font.name = embedded->Name();
+        font.bold = embedded->Record().flags.bold;
+        font.italic = embedded->Record().flags.italic;
+      }
     }
     resolver = context.fonts->ResolverFor(library);
   }
-  model_ = std::make_unique<text::EditTextModel>(*def, fontName, context.swfVersion, std::move(resolver));
+  model_ = std::make_unique<text::EditTextModel>(*def, font, context.swfVersion, std::move(resolver));
 }
 
 Bounds EditText::LocalBounds() const {
+  // A field made with a negative size spans the other way from its origin.
   const swf::Rect& r = model_->Bounds();
-  if (r.xMax < r.xMin || r.yMax < r.yMin) return {};
-  return Bounds{static_cast<double>(r.xMin), static_cast<double>(r.yMin), static_cast<double>(r.xMax),
-                static_cast<double>(r.yMax), false};
+  return Bounds{static_cast<double>(std::min(r.xMin, r.xMax)), static_cast<double>(std::min(r.yMin, r.yMax)),
+                static_cast<double>(std::max(r.xMin, r.xMax)), static_cast<double>(std::max(r.yMin, r.yMax)), false};
 }
 
 }  // namespace engine

@@ -14,17 +14,25 @@ class EditText final : public DisplayObject {
  public:
   // A definition that does not read gives an empty field of no size.
   EditText(const Character& character, Context& context, const std::shared_ptr<Library>& library);
+  // A field a script makes (createTextField): no definition behind it.
+  EditText(const swf::EditText& def, Context& context, const std::shared_ptr<Library>& library);
 
   text::EditTextModel& Model() { return *model_; }
   const text::EditTextModel& Model() const { return *model_; }
   // The variable the field shows ("" for none), as stored.
   const std::string& VariableName() const { return variable_; }
+  void SetVariableName(std::string name) { variable_ = std::move(name); }
+  // The variable's value the field last showed (so unchanged values are not laid out again).
+  std::string& ShownVariableValue() { return shownValue_; }
 
   Bounds LocalBounds() const override;
 
  private:
+  void Build(const swf::EditText& def, Context& context, const std::shared_ptr<Library>& library);
+
   std::unique_ptr<text::EditTextModel> model_;
   std::string variable_;
+  std::string shownValue_;
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/script/clip_ref.h"
 #include "engine/script/movie_clip_class.h"
 #include "engine/script/movie_clip_loader.h"
+#include "engine/script/text_field_class.h"
+#include "engine/script/text_variables.h"
 #include "engine/timeline_sound.h"
 #include "swf/place_object.h"
 #include "swf/tag_codes.h"
@@ -54,6 +56,7 @@ avm1::Vm& ScriptRunner::Created() {
     InstallMovieClip(*vm_);
     InstallSound(*vm_);
     InstallMovieClipLoader(*vm_);
+    InstallTextField(*vm_, vm_->clipProto_);
   }
   return *vm_;
 }
@@ -188,6 +191,7 @@ void ScriptRunner::BeforeFrame() { loads_->BeforeFrame(); }
 void ScriptRunner::AfterFrameActions() {
   loads_->AfterFrame();
   if (!vm_) return;
+  if (MovieClip* root = stage_.Root()) UpdateBoundFields(*this, *root);
   auto due = std::move(answers_);
   answers_.clear();
   for (auto& a : due) vm_->FinishLoad(a.id, a.text ? &*a.text : nullptr);

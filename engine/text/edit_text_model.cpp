@@ -7,14 +7,19 @@
 
 namespace engine::text {
 
-TextFormat DefaultFormat(const swf::EditText& def, const std::string& fontName) {
+TextFormat DefaultFormat(const swf::EditText& def, const DefinedFont& font) {
+  const std::string& fontName = font.name;
   TextFormat f;
+  // Plain fields show the style of their font; HTML fields say it in tags.
+  f.bold = font.bold && !def.html;
+  f.italic = font.italic && !def.html;
   if (!fontName.empty()) f.font = fontName;
   if (def.fontClass && fontName.empty()) f.font = *def.fontClass;
   if (def.fontId || def.fontClass) f.size = def.fontHeight / 20.0;
   if (def.color) f.color = {def.color->r, def.color->g, def.color->b, 255};
   if (def.hasLayout) {
-    f.align = def.align;
+    // HTML fields start left-aligned; their paragraphs say otherwise.
+    f.align = def.html ? TextAlign::Left : def.align;
     f.leftMargin = def.leftMargin / 20.0;
     f.rightMargin = def.rightMargin / 20.0;
     f.indent = def.indent / 20.0;
@@ -23,8 +28,12 @@ TextFormat DefaultFormat(const swf::EditText& def, const std::string& fontName) 
   return f;
 }
 
-EditTextModel::EditTextModel(const swf::EditText& def, std::string fontName, int swfVersion, FontResolver fonts)
-    : fonts_(std::move(fonts)), newFormat_(DefaultFormat(def, fontName)), bounds_(def.bounds), html_(def.html) {
+EditTextModel::EditTextModel(const swf::EditText& def, const DefinedFont& font, int swfVersion, FontResolver fonts)
+    : fonts_(std::move(fonts)),
+      swfVersion_(swfVersion),
+      newFormat_(DefaultFormat(def, font)),
+      bounds_(def.bounds),
+      html_(def.html) {
   params_.bounds = def.bounds;
   params_.wordWrap = def.wordWrap;
   params_.multiline = def.multiline;
@@ -33,6 +42,9 @@ EditTextModel::EditTextModel(const swf::EditText& def, std::string fontName, int
   look_.bounds = def.bounds;
   look_.border = look_.background = def.border;
   autoSize_ = def.autoSize ? AutoSize::Left : AutoSize::None;
+  selectable_ = !def.noSelect;
+  editable_ = !def.readOnly;
+  maxChars_ = def.maxLength.value_or(0);
   if (def.initialText) {
     const std::u32string initial = DecodeMovieString(*def.initialText, swfVersion);
     if (html_) {
@@ -63,7 +75,9 @@ std::u32string EditTextModel::HtmlText() const {
 }
 
 void EditTextModel::SetHtmlText(std::u32string_view html) {
-  text_ = ParseHtml(html, newFormat_, params_.multiline);
+  // HTML paragraphs are left-aligned unless they say otherwise.
+  newFormat_.align = TextAlign::Left;
+  text_ = ParseHtml(html, newFormat_, true, swfVersion_);
   Invalidate();
 }
 
@@ -139,6 +153,34 @@ void EditTextModel::ApplyAutoSize() const {
     layout_ = LayOut(text_, newFormat_, params_, fonts_);
   }
 }
+
+void EditTextModel::SetSelection(std::size_t begin, std::size_t end) {
+  selBegin_ = std::min({begin, end, text_.size()});
+  selEnd_ = std::min(std::max(begin, end), text_.size());
+}
+
+void EditTextModel::Replace(std::size_t begin, std::size_t end, std::u32string_view text) {
+  begin = std::min(begin, text_.size());
+  end = std::clamp(end, begin, text_.size());
+  std::u32string clean;
+  for (char32_t c : text) clean.push_back(c == '\n' ? U'\r' : c);
+  text_.Replace(begin, end, clean, newFormat_);
+  selBegin_ = selEnd_ = begin + clean.size();
+  Invalidate();
+}
+
+void EditTextModel::SetTextColor(swf::Rgba c) {
+  newFormat_.color = c;
+  text_.Restyle(0, text_.size(), [&](TextFormat& f) { f.color = c; });
+  Invalidate();
+}
+
+int EditTextModel::MaxHScroll() const {
+  const double visible = (bounds_.xMax - bounds_.xMin) - 2 * kGutter;
+  return std::max(0, static_cast<int>((Layout().textWidth - visible) / 20));
+}
+
+void EditTextModel::SetHScroll(int px) { look_.hscroll = 20.0 * std::clamp(px, 0, MaxHScroll()); }
 
 int EditTextModel::MaxScroll() const { return Layout().MaxScroll(bounds_.yMax - bounds_.yMin); }
 int EditTextModel::BottomScroll() const { return Layout().BottomScroll(bounds_.yMax - bounds_.yMin, look_.scroll); }

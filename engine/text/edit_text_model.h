@@ -3,6 +3,7 @@
 // a script): its text with formats, its flags and the layout made from them.
 // The layout is rebuilt lazily when something it depends on changes. Sizes
 // are twips unless a name says px.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -15,11 +16,17 @@ namespace engine::text {
 
 enum class AutoSize { None, Left, Center, Right };
 
+// The embedded font a DefineEditText names: its name and style.
+struct DefinedFont {
+  std::string name;
+  bool bold = false, italic = false;
+};
+
 class EditTextModel {
  public:
-  // `fontName` is the name of the definition's font (empty without one);
-  // `swfVersion` decides how the stored text is decoded.
-  EditTextModel(const swf::EditText& def, std::string fontName, int swfVersion, FontResolver fonts);
+  // `font` describes the definition's embedded font (an empty name without
+  // one); `swfVersion` decides how the stored text is decoded.
+  EditTextModel(const swf::EditText& def, const DefinedFont& font, int swfVersion, FontResolver fonts);
 
   // Text as the field holds it ('\r' between paragraphs).
   std::u32string Text() const { return text_.Text(); }
@@ -28,6 +35,13 @@ class EditTextModel {
   void SetHtmlText(std::u32string_view html);
   const FormattedText& Formatted() const { return text_; }
   FormattedText& MutableFormatted();  // the caller changes formats; the layout is rebuilt
+
+  // The selection, [begin, end) in characters; a caret when empty. Kept inside the text.
+  std::size_t SelectionBegin() const { return std::min(selBegin_, text_.size()); }
+  std::size_t SelectionEnd() const { return std::min(selEnd_, text_.size()); }
+  void SetSelection(std::size_t begin, std::size_t end);
+  // Replaces [begin, end) with `text` in the new-text format; the caret goes after it.
+  void Replace(std::size_t begin, std::size_t end, std::u32string_view text);
 
   const TextFormat& NewTextFormat() const { return newFormat_; }
   void SetNewTextFormat(const TextFormat& f) { newFormat_ = f; }
@@ -46,6 +60,31 @@ class EditTextModel {
   void SetEmbedFonts(bool v);
   AutoSize GetAutoSize() const { return autoSize_; }
   void SetAutoSize(AutoSize a);
+  bool Selectable() const { return selectable_; }
+  void SetSelectable(bool v) { selectable_ = v; }
+  // Input fields take typed text; dynamic ones change only by script.
+  bool Editable() const { return editable_; }
+  void SetEditable(bool v) { editable_ = v; }
+  int MaxChars() const { return maxChars_; }  // 0: no limit
+  void SetMaxChars(int n) { maxChars_ = std::max(0, n); }
+  // The characters typing may enter (a "restrict" pattern); nullopt: any.
+  const std::optional<std::u32string>& Restrict() const { return restrict_; }
+  void SetRestrict(std::optional<std::u32string> r) { restrict_ = std::move(r); }
+  bool CondenseWhite() const { return condenseWhite_; }
+  void SetCondenseWhite(bool v) { condenseWhite_ = v; }
+  bool MouseWheelEnabled() const { return mouseWheel_; }
+  void SetMouseWheelEnabled(bool v) { mouseWheel_ = v; }
+  // Settings of the advanced anti-aliasing (kept; drawing does not use them).
+  double Sharpness() const { return sharpness_; }
+  void SetSharpness(double v) { sharpness_ = std::clamp(v, -400.0, 400.0); }
+  double Thickness() const { return thickness_; }
+  void SetThickness(double v) { thickness_ = std::clamp(v, -200.0, 200.0); }
+  bool AdvancedAntiAlias() const { return advancedAntiAlias_; }
+  void SetAdvancedAntiAlias(bool v) { advancedAntiAlias_ = v; }
+  const std::string& GridFitType() const { return gridFitType_; }
+  void SetGridFitType(std::string v) { gridFitType_ = std::move(v); }
+  // Gives every character and the new-text format this colour.
+  void SetTextColor(swf::Rgba c);
   FieldLook& Look() { return look_; }
   const FieldLook& Look() const { return look_; }
 
@@ -55,6 +94,11 @@ class EditTextModel {
   int MaxScroll() const;
   int BottomScroll() const;
   void SetScroll(int line);
+  int Scroll() const { return look_.scroll; }
+  // Horizontal scroll in pixels, and its largest value (text wider than the field).
+  int HScroll() const { return static_cast<int>(look_.hscroll / 20); }
+  int MaxHScroll() const;
+  void SetHScroll(int px);
 
   void Draw(GlyphCache& cache, const render::DrawParams& draw) const;
 
@@ -63,18 +107,26 @@ class EditTextModel {
   void ApplyAutoSize() const;
 
   FontResolver fonts_;
+  int swfVersion_;
   FormattedText text_;
   TextFormat newFormat_;
   mutable swf::Rect bounds_;
   mutable LayoutParams params_;
   mutable FieldLook look_;
   bool html_ = false;
+  bool selectable_ = true, editable_ = false, condenseWhite_ = false;
+  int maxChars_ = 0;
+  bool mouseWheel_ = true, advancedAntiAlias_ = false;
+  double sharpness_ = 0, thickness_ = 0;
+  std::string gridFitType_ = "pixel";
+  std::size_t selBegin_ = 0, selEnd_ = 0;
+  std::optional<std::u32string> restrict_;
   AutoSize autoSize_ = AutoSize::None;
   mutable bool dirty_ = true;
   mutable TextLayout layout_;
 };
 
 // The format a DefineEditText gives its text.
-TextFormat DefaultFormat(const swf::EditText& def, const std::string& fontName);
+TextFormat DefaultFormat(const swf::EditText& def, const DefinedFont& font);
 
 }  // namespace engine::text

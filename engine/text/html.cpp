@@ -105,7 +105,9 @@ std::optional<swf::Rgba> Color(const std::u32string& v) {
 
 class Parser {
  public:
-  Parser(const TextFormat& base, bool multiline) : multiline_(multiline) { stack_.push_back({"", base}); }
+  Parser(const TextFormat& base, bool multiline, int version) : multiline_(multiline), version_(version) {
+    stack_.push_back({"", base});
+  }
 
   void Text(char32_t c) {
     if (c == '\n' || c == '\r') {
@@ -151,7 +153,7 @@ class Parser {
         if (auto c = Color(*a)) f.color = *c;
       }
       if (const auto* a = t.Attr("letterspacing")) f.letterSpacing = Number(*a, f.letterSpacing);
-      if (const auto* a = t.Attr("kerning")) f.kerning = Number(*a, 0) != 0;
+      if (const auto* a = t.Attr("kerning"); a && version_ >= 8) f.kerning = Number(*a, 0) != 0;
     } else if (t.name == "a") {
       if (const auto* a = t.Attr("href")) f.url = EncodeUtf8(*a);
       if (const auto* a = t.Attr("target")) f.target = EncodeUtf8(*a);
@@ -185,8 +187,15 @@ class Parser {
     // Closes the innermost open tag of that name and every tag inside it.
     for (std::size_t i = stack_.size(); i-- > 1;) {
       if (stack_[i].name != t.name) continue;
+      if (t.name == "p" || t.name == "li") {
+        // The paragraph's break takes the format of its last character.
+        stack_.resize(i + 1);
+        if (!out_.empty()) stack_.back().format = out_.FormatAt(out_.size() - 1, stack_.back().format);
+        Break();
+        stack_.resize(i);
+        return;
+      }
       stack_.resize(i);
-      if (t.name == "p" || t.name == "li") pending_ = true;
       return;
     }
   }
@@ -209,6 +218,7 @@ class Parser {
   }
 
   bool multiline_;
+  int version_;
   bool pending_ = false;  // a paragraph ended: the next text starts a new one
   std::vector<Open_> stack_;
   FormattedText out_;
@@ -216,8 +226,8 @@ class Parser {
 
 }  // namespace
 
-FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline) {
-  Parser p(base, multiline);
+FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline, int swfVersion) {
+  Parser p(base, multiline, swfVersion);
   for (std::size_t i = 0; i < html.size();) {
     const char32_t c = html[i];
     if (c == '<') {
@@ -235,6 +245,15 @@ FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool m
         if (!inside.empty() && inside.back() == '/' && t.name != "br") p.Close(t);
       }
       continue;
+    }
+    if (i == 0 || html[i - 1] == '>') {
+      // Text between tags that is only white space is dropped.
+      std::size_t end = i;
+      while (end < html.size() && IsSpace(html[end])) ++end;
+      if (end == html.size() || html[end] == '<') {
+        i = end;
+        continue;
+      }
     }
     if (c == '&') {
       const std::size_t end = html.find(';', i);
@@ -309,50 +328,100 @@ const char* AlignName(TextAlign a) {
 
 }  // namespace
 
+namespace {
+
+// One open <FONT> of the writer's stack: the font attributes in effect inside it.
+struct Level {
+  TextFormat format;
+  bool fontKnown = false;  // the root level has no font attributes yet
+};
+
+bool SameFont(const TextFormat& a, const TextFormat& b) {
+  return a.font == b.font && a.size == b.size && a.color == b.color && a.letterSpacing == b.letterSpacing &&
+         a.kerning == b.kerning;
+}
+
+std::string FontAttrs(const TextFormat& f, const TextFormat& from, bool all) {
+  std::string a;
+  if (all || f.font != from.font) a += " FACE=\"" + f.font + "\"";
+  if (all || f.size != from.size) a += " SIZE=\"" + Num(f.size) + "\"";
+  if (all || f.color != from.color) a += " COLOR=\"" + Hex(f.color) + "\"";
+  if (all || f.letterSpacing != from.letterSpacing) a += " LETTERSPACING=\"" + Num(f.letterSpacing) + "\"";
+  if (all || f.kerning != from.kerning) a += std::string(" KERNING=\"") + (f.kerning ? "1" : "0") + "\"";
+  return a;
+}
+
+// Writes the runs of one paragraph. A run's font is reached by closing
+// <FONT>s back to one with exactly its attributes, or else by opening a
+// <FONT> with the attributes that differ from the innermost one; its style
+// (<A>, <B>, <I>, <U>) wraps the run's own text.
+void WriteRuns(const FormattedText& text, std::size_t start, std::size_t end, const TextFormat& paragraph,
+               std::u32string& out) {
+  std::vector<Level> stack(1);
+  const std::u32string& s = text.Text();
+  std::size_t i = start;
+  do {
+    const TextFormat& f = text.FormatAt(i, paragraph);
+    std::size_t j = i;
+    while (j < end && text.FormatAt(j, paragraph) == f) ++j;
+    std::size_t keep = stack.size();
+    for (std::size_t k = stack.size(); k-- > 1;) {
+      if (SameFont(stack[k].format, f)) {
+        keep = k + 1;
+        break;
+      }
+    }
+    while (stack.size() > keep) {
+      out += U"</FONT>";
+      stack.pop_back();
+    }
+    if (!stack.back().fontKnown || !SameFont(stack.back().format, f)) {
+      out += DecodeMovieString("<FONT" + FontAttrs(f, stack.back().format, !stack.back().fontKnown) + ">", 6);
+      stack.push_back({f, true});
+    }
+    std::u32string inner = Escape(std::u32string_view(s).substr(i, j - i));
+    if (f.underline) inner = U"<U>" + inner + U"</U>";
+    if (f.italic) inner = U"<I>" + inner + U"</I>";
+    if (f.bold) inner = U"<B>" + inner + U"</B>";
+    if (!f.url.empty()) {
+      inner = FromAscii("<A HREF=\"") + Escape(DecodeMovieString(f.url, 6)) + FromAscii("\" TARGET=\"") +
+              Escape(DecodeMovieString(f.target, 6)) + U"\">" + inner + U"</A>";
+    }
+    out += inner;
+    i = j;
+  } while (i < end);
+  for (std::size_t k = 1; k < stack.size(); ++k) out += U"</FONT>";
+}
+
+std::string TabStops(const std::vector<int>& stops) {
+  std::string out;
+  for (int t : stops) out += (out.empty() ? "" : ",") + std::to_string(t);
+  return out;
+}
+
+}  // namespace
+
 std::u32string ToHtml(const FormattedText& text, const TextFormat& base) {
   std::u32string out;
   const std::u32string& s = text.Text();
   std::size_t start = 0;
-  while (true) {
+  // Every paragraph ends with its break; text after the last break is one more.
+  while (start < s.size()) {
     std::size_t end = s.find('\r', start);
-    const bool last = end == std::u32string::npos;
-    if (last) end = s.size();
+    if (end == std::u32string::npos) end = s.size();
     const TextFormat& pf = text.FormatAt(start, base);
-    const bool tf = pf.leftMargin != 0 || pf.rightMargin != 0 || pf.indent != 0 || pf.blockIndent != 0 ||
-                    pf.leading != 0 || !pf.tabStops.empty();
-    if (tf) {
-      std::string a = "<TEXTFORMAT";
-      if (pf.leftMargin != 0) a += " LEFTMARGIN=\"" + Num(pf.leftMargin) + "\"";
-      if (pf.rightMargin != 0) a += " RIGHTMARGIN=\"" + Num(pf.rightMargin) + "\"";
-      if (pf.indent != 0) a += " INDENT=\"" + Num(pf.indent) + "\"";
-      if (pf.blockIndent != 0) a += " BLOCKINDENT=\"" + Num(pf.blockIndent) + "\"";
-      if (pf.leading != 0) a += " LEADING=\"" + Num(pf.leading) + "\"";
-      out += FromAscii(a + ">");
-    }
-    out += FromAscii(std::string(pf.bullet ? "<LI>" : "<P ALIGN=\"") + (pf.bullet ? "" : AlignName(pf.align)) +
-                     (pf.bullet ? "" : "\">"));
-    std::size_t i = start;
-    do {
-      const TextFormat& f = text.FormatAt(i, pf);
-      std::size_t j = i;
-      while (j < end && text.FormatAt(j, pf) == f) ++j;
-      std::u32string run = FromAscii("<FONT FACE=\"") + Escape(DecodeMovieString(f.font, 6)) +
-                           FromAscii("\" SIZE=\"" + Num(f.size) + "\" COLOR=\"" + Hex(f.color) + "\" LETTERSPACING=\"" +
-                                     Num(f.letterSpacing) + "\" KERNING=\"" + (f.kerning ? "1" : "0") + "\">");
-      std::u32string inner = Escape(std::u32string_view(s).substr(i, j - i));
-      if (f.underline) inner = U"<U>" + inner + U"</U>";
-      if (f.italic) inner = U"<I>" + inner + U"</I>";
-      if (f.bold) inner = U"<B>" + inner + U"</B>";
-      if (!f.url.empty()) {
-        inner = FromAscii("<A HREF=\"") + Escape(DecodeMovieString(f.url, 6)) + FromAscii("\" TARGET=\"") +
-                Escape(DecodeMovieString(f.target, 6)) + U"\">" + inner + U"</A>";
-      }
-      out += run + inner + U"</FONT>";
-      i = j;
-    } while (i < end);
+    std::string a;
+    if (pf.leftMargin != 0) a += " LEFTMARGIN=\"" + Num(pf.leftMargin) + "\"";
+    if (pf.rightMargin != 0) a += " RIGHTMARGIN=\"" + Num(pf.rightMargin) + "\"";
+    if (pf.indent != 0) a += " INDENT=\"" + Num(pf.indent) + "\"";
+    if (pf.blockIndent != 0) a += " BLOCKINDENT=\"" + Num(pf.blockIndent) + "\"";
+    if (pf.leading != 0) a += " LEADING=\"" + Num(pf.leading) + "\"";
+    if (!pf.tabStops.empty()) a += " TABSTOPS=\"" + TabStops(pf.tabStops) + "\"";
+    if (!a.empty()) out += FromAscii("<TEXTFORMAT" + a + ">");
+    out += pf.bullet ? U"<LI>" : FromAscii(std::string("<P ALIGN=\"") + AlignName(pf.align) + "\">");
+    WriteRuns(text, start, end, pf, out);
     out += pf.bullet ? U"</LI>" : U"</P>";
-    if (tf) out += U"</TEXTFORMAT>";
-    if (last) break;
+    if (!a.empty()) out += U"</TEXTFORMAT>";
     start = end + 1;
   }
   return out;

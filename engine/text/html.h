@@ -13,7 +13,9 @@ namespace engine::text {
 
 // `html` is already decoded; `base` is the format outside every tag.
 // `multiline` false: paragraphs and line breaks do not break the text.
-FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline = true);
+// Text between tags that is only white space is dropped; `kerning` is read
+// from SWF 8 on.
+FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline = true, int swfVersion = 8);
 
 // The field's text as htmlText reports it: one <P> per paragraph with
 // <FONT> runs (and <B>, <I>, <U>, <A>, <TEXTFORMAT> when set), upper-case tags.

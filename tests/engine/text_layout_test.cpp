@@ -54,16 +54,25 @@ TEST(Html, TagsEntitiesAndParagraphs) {
   EXPECT_EQ(ParseHtml(U"ab<font", base).Text(), U"ab");
 }
 
-TEST(Html, ToHtmlRoundTrip) {
+TEST(Html, ToHtmlNestsOnlyWhatChangesAndRoundTrips) {
   TextFormat base;
   base.font = "Noto Sans";
-  const auto t = ParseHtml(U"<p align=\"right\">x<b>y</b></p>", base);
+  const auto t = ParseHtml(U"<p align=\"right\">x<b>y</b>z</p>", base);
   const std::u32string html = ToHtml(t, base);
   EXPECT_EQ(html,
             U"<P ALIGN=\"RIGHT\"><FONT FACE=\"Noto Sans\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
-            U"KERNING=\"0\">x</FONT><FONT FACE=\"Noto Sans\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
-            U"KERNING=\"0\"><B>y</B></FONT></P>");
+            U"KERNING=\"0\">x<B>y</B>z</FONT></P>");
   EXPECT_EQ(ParseHtml(html, base).Text(), t.Text());
+  // A run goes back to the innermost open level with its format, or else opens
+  // a <FONT> with the attributes that differ; paragraph settings in <TEXTFORMAT>.
+  const auto nested = ParseHtml(
+      U"<textformat leftmargin='5' tabstops='1,2'>a<font face='B'>b<font size='14'>c<font face='Noto Sans'>d</font>"
+      U"</font></font>e</textformat>",
+      base);
+  EXPECT_EQ(ToHtml(nested, base),
+            U"<TEXTFORMAT LEFTMARGIN=\"5\" TABSTOPS=\"1,2\"><P ALIGN=\"LEFT\"><FONT FACE=\"Noto Sans\" SIZE=\"12\" "
+            U"COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">a<FONT FACE=\"B\">b<FONT SIZE=\"14\">c<FONT "
+            U"FACE=\"Noto Sans\">d</FONT></FONT></FONT>e</FONT></P></TEXTFORMAT>");
 }
 
 TEST(FormattedTextTest, ReplaceAndRestyleKeepRuns) {
@@ -137,7 +146,7 @@ TEST(Layout, ScrollFiguresAndAutoSize) {
   def.fontId = 1;
   def.fontHeight = 200;  // 10 px: lines of 8.75 + 1.25 = 10 px
   def.useOutlines = true;
-  EditTextModel m(def, "Boxes", 8, Only(Boxes()));
+  EditTextModel m(def, {"Boxes"}, 8, Only(Boxes()));
   m.SetText(U"a\nb\nc\nd\ne");
   EXPECT_EQ(m.Text(), U"a\rb\rc\rd\re");
   EXPECT_EQ(m.Layout().lines.size(), 5u);

@@ -69,13 +69,13 @@ TEST_F(TextPictures, EditTextEmbeddedFontAlignedWithBorder) {
   def.align = swf::TextAlign::Center;
   def.leading = 40;
   def.initialText = "abc defg hij\rklm";
-  EditTextModel m(def, "Boxes", 8, [&](std::string_view, bool, bool, bool) { return font; });
+  EditTextModel m(def, {"Boxes"}, 8, [&](std::string_view, bool, bool, bool) { return font; });
   render::DrawParams draw;
   draw.matrix = swf::Matrix::Translate(200, 200);
   m.Draw(cache_, draw);
   def.align = swf::TextAlign::Right;
   def.border = false;
-  EditTextModel right(def, "Boxes", 8, [&](std::string_view, bool, bool, bool) { return font; });
+  EditTextModel right(def, {"Boxes"}, 8, [&](std::string_view, bool, bool, bool) { return font; });
   draw.matrix = swf::Matrix::Translate(2100, 200);
   right.Draw(cache_, draw);
   Check("text_edit_embedded");
@@ -93,7 +93,7 @@ void DrawDeviceFields(GlyphCache& cache, DeviceFonts& fonts) {
   def.initialText =
       "<p>Plain <b>bold</b> <i>it</i> <u>under</u></p><p align=\"right\"><font face=\"_serif\" color=\"#C00000\" "
       "size=\"14\">Serif</font> <font face=\"_typewriter\">mono</font></p>";
-  EditTextModel m(def, "_sans", 8, resolve);
+  EditTextModel m(def, {"_sans"}, 8, resolve);
   render::DrawParams draw;
   draw.matrix = swf::Matrix::Translate(100, 100);
   m.Draw(cache, draw);
@@ -102,7 +102,7 @@ void DrawDeviceFields(GlyphCache& cache, DeviceFonts& fonts) {
   plain.fontId = 1;
   plain.fontHeight = 360;
   plain.initialText = "Gutter 2px: Ag";
-  EditTextModel p(plain, "Arial", 8, resolve);
+  EditTextModel p(plain, {"Arial"}, 8, resolve);
   draw.matrix = swf::Matrix::Translate(100, 1100);
   p.Draw(cache, draw);
 }

@@ -3,6 +3,8 @@
 // reference does (integers rounded half to even, colours wrapped, margins not
 // negative, unknown alignments ignored); the constructor takes them in the
 // reference's order and truncates instead of rounding.
+#include "engine/avm1/globals/text_format.h"
+
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -14,42 +16,7 @@ namespace avm1 {
 
 namespace {
 
-enum Field {
-  kFont,
-  kSize,
-  kColor,
-  kBold,
-  kItalic,
-  kUnderline,
-  kUrl,
-  kTarget,
-  kAlign,
-  kLeftMargin,
-  kRightMargin,
-  kIndent,
-  kLeading,
-  kBlockIndent,
-  kTabStops,
-  kBullet,
-  kKerning,
-  kLetterSpacing,
-  kDisplay,
-  kFieldCount
-};
-
-class TextFormatObject final : public Object {
- public:
-  explicit TextFormatObject(Object* proto) : Object(proto) {
-    for (Value& v : v_) v = Value::Null();
-  }
-  void Trace(Tracer& t) override {
-    Object::Trace(t);
-    for (const Value& v : v_) v.Trace(t);
-  }
-  Value v_[kFieldCount];
-};
-
-TextFormatObject* This(Value self) { return dynamic_cast<TextFormatObject*>(self.AsObject()); }
+TextFormatObject* This(Value self) { return AsTextFormat(self); }
 
 Object* Alloc(Vm& vm, Object* proto) {
   auto* tf = vm.heap().New<TextFormatObject>(proto);
