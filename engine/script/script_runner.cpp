@@ -4,10 +4,12 @@
 #include <fstream>
 
 #include "engine/data/loaded_text.h"
+#include "engine/display/button.h"
 #include "engine/display/movie_clip.h"
 #include "engine/loading/data_load_policy.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
+#include "engine/script/input_properties.h"
 #include "engine/script/movie_clip_class.h"
 #include "engine/timeline_sound.h"
 #include "swf/place_object.h"
@@ -33,12 +35,21 @@ bool Scriptable(const DisplayObject& object) {
   return object.GetType() == T::MovieClip || object.GetType() == T::Button || object.GetType() == T::EditText;
 }
 
+// Clips in the order mouse and key events reach them: children before their
+// parent, the highest depth first.
 void CollectClips(MovieClip& clip, std::vector<std::shared_ptr<MovieClip>>& out) {
-  out.push_back(clip.SharedClip());
-  for (const auto& [depth, child] : clip.ChildList()) {
-    if (MovieClip* c = child->AsMovieClip()) CollectClips(*c, out);
+  const auto& children = clip.ChildList();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (MovieClip* c = it->second->AsMovieClip()) CollectClips(*c, out);
   }
+  out.push_back(clip.SharedClip());
 }
+
+// The clip events that make a clip act as a button, and their handler methods.
+constexpr std::uint32_t kPointerEvents =
+    ev::Press | ev::Release | ev::ReleaseOutside | ev::RollOver | ev::RollOut | ev::DragOver | ev::DragOut;
+constexpr const char* kPointerHandlers[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
+                                            "onRollOut", "onDragOver", "onDragOut"};
 
 }  // namespace
 
@@ -51,6 +62,7 @@ avm1::Vm& ScriptRunner::Created() {
     vm_ = std::make_unique<avm1::Vm>(*this, context_.swfVersion);
     InstallMovieClip(*vm_);
     InstallSound(*vm_);
+    InstallInputProperties(*vm_);
   }
   return *vm_;
 }
@@ -134,6 +146,30 @@ void ScriptRunner::Run(const QueuedAction& action) {
       }
       break;
   }
+}
+
+ClipButtonRole ScriptRunner::ButtonRole(MovieClip& clip) {
+  ClipButtonRole role;
+  bool handlers = false;
+  for (const auto& action : clip.ClipActions()) handlers = handlers || (action.events & kPointerEvents);
+  if (!vm_ && !handlers) return role;
+  avm1::Vm& vm = Machine();
+  ClipRef* ref = ObjectFor(clip);
+  if (!ref) return role;
+  for (const char* name : kPointerHandlers) {
+    if (handlers) break;
+    handlers = !vm.Get(ref, vm.Intern(name)).IsUndefined();
+  }
+  if (!handlers) return role;
+  const avm1::Value enabled = vm.Get(ref, vm.Intern("enabled"));
+  role.active = enabled.IsUndefined() || vm.ToBool(enabled);
+  role.trackAsMenu = vm.ToBool(vm.Get(ref, vm.Intern("trackAsMenu")));
+  if (auto* area = dynamic_cast<ClipRef*>(vm.Get(ref, vm.Intern("hitArea")).AsObject())) role.hitArea = area->Display();
+  return role;
+}
+
+void ScriptRunner::ButtonHandlers(Button& button, std::uint32_t clipEvent) {
+  if (ClipRef* ref = ObjectFor(button)) CallHandlers(*ref, clipEvent);
 }
 
 void ScriptRunner::CallHandlers(ClipRef& clip, std::uint32_t events) {

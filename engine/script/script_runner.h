@@ -35,6 +35,8 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void Run(const QueuedAction& action) override;
   void AfterFrameActions() override;
   void OnInput(const InputEvent& event) override;
+  ClipButtonRole ButtonRole(MovieClip& clip) override;
+  void ButtonHandlers(Button& button, std::uint32_t clipEvent) override;
 
   // avm1::Host
   void Log(std::string_view line) override { context_.Log(line); }
