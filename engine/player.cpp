@@ -131,6 +131,8 @@ void Player::Input(const InputEvent& event) {
   // A character a button takes is not typed.
   if (!(keyTaken && event.kind == Kind::TextInput)) runner_->OnInput(event);
   RunActions();
+  runner_->AfterInputEvents(event);
+  RunActions();
   for (const ButtonInput::Change& change : buttons_.Pointer(stage_, *runner_, event)) {
     const std::uint32_t clipEvent = ClipEventFor(change.from, change.to);
     if (Button* button = change.object->AsButton()) {

@@ -78,6 +78,8 @@ class ActionRunner {
   // An input event, after the display list took it in (button states); the
   // runner queues or runs what listens to it.
   virtual void OnInput(const InputEvent& /*event*/) {}
+  // After the event's mouse or key events ran, before buttons take the pointer.
+  virtual void AfterInputEvents(const InputEvent& /*event*/) {}
   // Whether a clip acts as a button; clips never do without scripts.
   virtual ClipButtonRole ButtonRole(MovieClip& /*clip*/) { return {}; }
   // A button's handler methods for a pointer clip event (onPress, ...), after its own actions ran.

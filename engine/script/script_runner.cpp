@@ -5,11 +5,13 @@
 
 #include "engine/data/loaded_text.h"
 #include "engine/display/button.h"
+#include "engine/display/button_input.h"
 #include "engine/display/movie_clip.h"
 #include "engine/loading/data_load_policy.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/input_properties.h"
+#include "engine/script/selection_class.h"
 #include "engine/script/movie_clip_class.h"
 #include "engine/timeline_sound.h"
 #include "swf/place_object.h"
@@ -63,6 +65,7 @@ avm1::Vm& ScriptRunner::Created() {
     InstallMovieClip(*vm_);
     InstallSound(*vm_);
     InstallInputProperties(*vm_);
+    InstallSelection(*vm_);
   }
   return *vm_;
 }
@@ -146,6 +149,7 @@ void ScriptRunner::Run(const QueuedAction& action) {
       }
       break;
   }
+  focus_.Check();
 }
 
 ClipButtonRole ScriptRunner::ButtonRole(MovieClip& clip) {
@@ -326,6 +330,24 @@ void ScriptRunner::BroadcastListeners(std::string_view object, std::string_view 
   vm_->CallMethodFromHost(o, "broadcastMessage", {vm_->Text(std::string(message))});
 }
 
+void ScriptRunner::AfterInputEvents(const InputEvent& event) {
+  using Kind = InputEvent::Kind;
+  focus_.Check();
+  if (event.kind == Kind::KeyDown && event.keyCode == 9) {
+    focus_.Step(keysDown_.contains(16));
+  } else if (event.kind == Kind::MouseDown && event.button == InputEvent::MouseButton::Left) {
+    // A press gives the focus to the selectable text field under it, or takes it away.
+    avm1::Vm& vm = Machine();
+    DisplayObject* field = FindTopmost(stage_, event.x * 20, event.y * 20, [&](DisplayObject& o) {
+      if (o.GetType() != DisplayObject::Type::EditText) return false;
+      ClipRef* ref = ObjectFor(o);
+      const avm1::Value selectable = ref ? vm.Get(ref, vm.Intern("selectable")) : avm1::Value();
+      return selectable.IsUndefined() || vm.ToBool(selectable);
+    });
+    focus_.Set(field);
+  }
+}
+
 void ScriptRunner::OnInput(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   switch (event.kind) {
@@ -355,6 +377,9 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       lastKeyAscii_ = event.ascii;
       BroadcastListeners("Key", "onKeyDown");
       Broadcast(ev::KeyDown);
+      break;
+    case Kind::FocusLost:
+      focus_.Set(nullptr);
       break;
     case Kind::KeyUp:
       keysDown_.erase(event.keyCode);

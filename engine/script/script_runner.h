@@ -19,6 +19,7 @@
 #include "engine/context.h"
 #include "engine/display/stage.h"
 #include "engine/script/sound_class.h"
+#include "engine/script/focus.h"
 
 namespace engine::script {
 
@@ -35,6 +36,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void Run(const QueuedAction& action) override;
   void AfterFrameActions() override;
   void OnInput(const InputEvent& event) override;
+  void AfterInputEvents(const InputEvent& event) override;
   ClipButtonRole ButtonRole(MovieClip& clip) override;
   void ButtonHandlers(Button& button, std::uint32_t clipEvent) override;
 
@@ -77,6 +79,9 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void StopDrag() { drag_.reset(); }
   DisplayObject* Dragged() const;
 
+  // The keyboard focus.
+  Focus& GetFocus() { return focus_; }
+
   // Runs the DoAction blocks of a clip's frame now (the Call action).
   void CallFrame(MovieClip& clip, int frame);
   // Sound objects waiting for their sound to end.
@@ -115,6 +120,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   };
   std::vector<Answer> answers_;
   SoundCompletions soundsPlaying_;
+  Focus focus_{*this};
 };
 
 }  // namespace engine::script
