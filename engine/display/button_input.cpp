@@ -214,8 +214,9 @@ bool ButtonInput::Key(const Stage& stage, const InputEvent& event) {
   const std::uint8_t code = ButtonKeyCode(event);
   MovieClip* root = stage.Root();
   if (!code || !root) return false;
+  // The first button that waits for the key takes it.
   bool taken = false;
-  ForEachButton(*root, [&](Button& b) { taken = b.PressKey(code) || taken; });
+  ForEachButton(*root, [&](Button& b) { taken = taken || b.PressKey(code); });
   return taken;
 }
 

@@ -4,8 +4,8 @@
 // the topmost visible, enabled one whose hit area the pointer touches. One of
 // them at a time tracks the pointer (hovered, pressed, dragged off or onto
 // it); a move, a press or a release gives the transitions that follow, which
-// the caller turns into button actions and clip events. Key presses reach
-// every button that waits for the key.
+// the caller turns into button actions and clip events. A key press reaches
+// the first button that waits for the key.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +41,7 @@ class ButtonInput {
   DisplayObject* Pick(const Stage& stage, ActionRunner& roles, double x, double y) const;
   // Takes a pointer event (stage px) and returns the transitions it makes, in order.
   std::vector<Change> Pointer(const Stage& stage, ActionRunner& roles, const InputEvent& event);
-  // Queues the actions of every button waiting for this key; true when one did.
+  // Queues the actions of the first button waiting for this key; true when there was one.
   bool Key(const Stage& stage, const InputEvent& event);
   // The object tracking the pointer (hovered or pressed), if it is still on the list.
   DisplayObject* Active() const;

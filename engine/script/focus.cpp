@@ -5,8 +5,10 @@
 
 #include "engine/display/button.h"
 #include "engine/display/movie_clip.h"
+#include "engine/library/library.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/script_runner.h"
+#include "swf/records/text_reader.h"
 
 namespace engine::script {
 namespace {
@@ -21,6 +23,17 @@ bool Shown(const DisplayObject& object) {
   return true;
 }
 
+// A text field's flag as scripts see it (`type`, `selectable`), or else as its
+// definition gives it.
+bool FieldFlag(avm1::Vm& vm, ClipRef& ref, DisplayObject& field, bool input) {
+  const Value v = vm.Get(&ref, vm.Intern(input ? "type" : "selectable"));
+  if (!v.IsUndefined()) return input ? vm.ToString(v) == "input" : vm.ToBool(v);
+  const Character* character = field.GetCharacter();
+  const auto def = character ? swf::ReadDefineEditText(character->contents) : std::nullopt;
+  if (!def) return !input;
+  return input ? !def->readOnly : !def->noSelect;
+}
+
 bool OnList(const DisplayObject& object, const Stage& stage) {
   return object.Parent() != nullptr || &object == stage.Root();
 }
@@ -30,6 +43,11 @@ bool OnList(const DisplayObject& object, const Stage& stage) {
 DisplayObject* Focus::Current() const {
   const auto strong = current_.lock();
   return strong && OnList(*strong, runner_.GetStage()) ? strong.get() : nullptr;
+}
+
+bool Focus::Selectable(DisplayObject& field) {
+  ClipRef* ref = runner_.ObjectFor(field);
+  return ref && field.GetType() == DisplayObject::Type::EditText && FieldFlag(runner_.Machine(), *ref, field, false);
 }
 
 void Focus::Set(DisplayObject* target) {
@@ -62,40 +80,48 @@ bool Focus::Focusable(DisplayObject& object) {
   avm1::Vm& vm = runner_.Machine();
   ClipRef* ref = runner_.ObjectFor(object);
   if (!ref) return false;
-  const Value enabled = vm.Get(ref, vm.Intern("focusEnabled"));
-  if (!enabled.IsUndefined()) return vm.ToBool(enabled);
-  return runner_.ButtonRole(*clip).active;
+  return vm.ToBool(vm.Get(ref, vm.Intern("focusEnabled"))) || runner_.ButtonRole(*clip).active;
 }
 
 void Focus::Check() {
   const auto strong = current_.lock();
-  if (!strong) return;
-  if (!OnList(*strong, runner_.GetStage()) || !Shown(*strong)) {
-    // Told as a move to nowhere, the old object still named.
-    current_.reset();
-    selection_ = {};
-    avm1::Vm& vm = runner_.Machine();
-    ClipRef* oldRef = runner_.ObjectFor(*strong);
-    const Value oldValue = oldRef ? Value(static_cast<avm1::Object*>(oldRef)) : Value::Null();
-    vm.pinned_.push_back(oldValue);
-    if (oldRef) vm.CallMethodFromHost(oldRef, "onKillFocus", {Value::Null()});
-    if (avm1::Object* selection = vm.Get(vm.global(), vm.Intern("Selection")).AsObject()) {
-      vm.CallMethodFromHost(selection, "broadcastMessage", {vm.Text("onSetFocus"), oldValue, Value::Null()});
+  if (strong && (!OnList(*strong, runner_.GetStage()) || !Shown(*strong))) Drop(strong);
+}
+
+void Focus::Removing(DisplayObject& object) {
+  const auto strong = current_.lock();
+  for (const DisplayObject* o = strong.get(); o; o = o->Parent()) {
+    if (o == &object) {
+      Drop(strong);
+      return;
     }
-    vm.pinned_.pop_back();
   }
+}
+
+void Focus::Drop(const std::shared_ptr<DisplayObject>& old) {
+  // Told as a move to nowhere.
+  current_.reset();
+  selection_ = {};
+  avm1::Vm& vm = runner_.Machine();
+  ClipRef* oldRef = runner_.ObjectFor(*old);
+  const Value oldValue = oldRef ? Value(static_cast<avm1::Object*>(oldRef)) : Value::Null();
+  vm.pinned_.push_back(oldValue);
+  if (oldRef) vm.CallMethodFromHost(oldRef, "onKillFocus", {Value::Null()});
+  if (avm1::Object* selection = vm.Get(vm.global(), vm.Intern("Selection")).AsObject()) {
+    vm.CallMethodFromHost(selection, "broadcastMessage", {vm.Text("onSetFocus"), oldValue, Value::Null()});
+  }
+  vm.pinned_.pop_back();
 }
 
 bool Focus::Tabbable(DisplayObject& object) {
   avm1::Vm& vm = runner_.Machine();
   ClipRef* ref = runner_.ObjectFor(object);
   if (!ref) return false;
+  // Only input fields are ever tabbable.
+  if (object.GetType() == DisplayObject::Type::EditText && !FieldFlag(vm, *ref, object, true)) return false;
   const Value enabled = vm.Get(ref, vm.Intern("tabEnabled"));
   if (!enabled.IsUndefined()) return vm.ToBool(enabled);
-  if (object.AsButton()) return true;
-  if (object.GetType() == DisplayObject::Type::EditText) {
-    return vm.ToString(vm.Get(ref, vm.Intern("type"))) == "input";
-  }
+  if (object.AsButton() || object.GetType() == DisplayObject::Type::EditText) return true;
   MovieClip* clip = object.AsMovieClip();
   return clip && runner_.ButtonRole(*clip).active;
 }

@@ -24,8 +24,12 @@ class Focus {
   // Whether scripts may give `object` the focus: buttons, text fields, and clips
   // that are focusEnabled or act as buttons.
   bool Focusable(DisplayObject& object);
+  // A text field the pointer can select text in (and give the focus to).
+  bool Selectable(DisplayObject& field);
   // Drops the focus from an object that left the list or is no longer visible.
   void Check();
+  // `object` is about to leave the list: the focus leaves it (or what is inside it) first.
+  void Removing(DisplayObject& object);
   // Tab: the next (or previous) object of the tab order gets the focus.
   void Step(bool backwards);
   // The objects Tab steps through, in order.
@@ -40,6 +44,7 @@ class Focus {
 
  private:
   bool Tabbable(DisplayObject& object);
+  void Drop(const std::shared_ptr<DisplayObject>& old);
   void Collect(DisplayObject& object, std::vector<DisplayObject*>& out);
 
   ScriptRunner& runner_;

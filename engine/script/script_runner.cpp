@@ -330,6 +330,13 @@ void ScriptRunner::BroadcastListeners(std::string_view object, std::string_view 
   vm_->CallMethodFromHost(o, "broadcastMessage", {vm_->Text(std::string(message))});
 }
 
+void ScriptRunner::KeyToFocus(std::uint32_t event) {
+  // A focused button hears the keys (clips hear them through their clip events).
+  DisplayObject* focused = focus_.Current();
+  if (!focused || !focused->AsButton()) return;
+  if (ClipRef* ref = ObjectFor(*focused)) CallHandlers(*ref, event);
+}
+
 void ScriptRunner::AfterInputEvents(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   focus_.Check();
@@ -337,12 +344,8 @@ void ScriptRunner::AfterInputEvents(const InputEvent& event) {
     focus_.Step(keysDown_.contains(16));
   } else if (event.kind == Kind::MouseDown && event.button == InputEvent::MouseButton::Left) {
     // A press gives the focus to the selectable text field under it, or takes it away.
-    avm1::Vm& vm = Machine();
     DisplayObject* field = FindTopmost(stage_, event.x * 20, event.y * 20, [&](DisplayObject& o) {
-      if (o.GetType() != DisplayObject::Type::EditText) return false;
-      ClipRef* ref = ObjectFor(o);
-      const avm1::Value selectable = ref ? vm.Get(ref, vm.Intern("selectable")) : avm1::Value();
-      return selectable.IsUndefined() || vm.ToBool(selectable);
+      return o.GetType() == DisplayObject::Type::EditText && focus_.Selectable(o);
     });
     focus_.Set(field);
   }
@@ -377,6 +380,7 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       lastKeyAscii_ = event.ascii;
       BroadcastListeners("Key", "onKeyDown");
       Broadcast(ev::KeyDown);
+      KeyToFocus(ev::KeyDown);
       break;
     case Kind::FocusLost:
       focus_.Set(nullptr);
@@ -387,6 +391,7 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       lastKeyAscii_ = event.ascii;
       BroadcastListeners("Key", "onKeyUp");
       Broadcast(ev::KeyUp);
+      KeyToFocus(ev::KeyUp);
       break;
     default:
       break;

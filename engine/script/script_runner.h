@@ -97,6 +97,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   // The pointer in the parent's space of `object`, px.
   std::pair<double, double> ParentPointer(const DisplayObject& object) const;
   void CallHandlers(ClipRef& clip, std::uint32_t events);
+  void KeyToFocus(std::uint32_t event);
   void FollowPointer();
   // Sends `events` to every clip on the list (mouse and key clip events).
   void Broadcast(std::uint32_t events);
