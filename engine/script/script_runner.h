@@ -18,8 +18,8 @@
 #include "engine/avm1/vm.h"
 #include "engine/context.h"
 #include "engine/display/stage.h"
-#include "engine/script/sound_class.h"
 #include "engine/script/focus.h"
+#include "engine/script/sound_class.h"
 
 namespace engine::script {
 
