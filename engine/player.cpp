@@ -134,11 +134,26 @@ void Player::Input(const InputEvent& event) {
       pointerDown_ = event.kind == Kind::MouseDown;
     }
   }
-  buttons_.Pointer(stage_, event);
+  // Mouse and key events to clips and listeners first, then what the pointer
+  // does to buttons and button-like clips, each transition's actions run
+  // before the next.
   const bool keyTaken = buttons_.Key(stage_, event);
   // A character a button takes is not typed.
   if (!(keyTaken && event.kind == Kind::TextInput)) runner_->OnInput(event);
   RunActions();
+  runner_->AfterInputEvents(event);
+  RunActions();
+  for (const ButtonInput::Change& change : buttons_.Pointer(stage_, *runner_, event)) {
+    const std::uint32_t clipEvent = ClipEventFor(change.from, change.to);
+    if (Button* button = change.object->AsButton()) {
+      button->Transition(change.to);
+      RunActions();
+      if (clipEvent) runner_->ButtonHandlers(*button, clipEvent);
+    } else if (MovieClip* clip = change.object->AsMovieClip(); clip && clipEvent) {
+      clip->FireClipEvent(clipEvent);
+    }
+    RunActions();
+  }
 }
 
 void Player::RunActions() {

@@ -11,7 +11,17 @@
 
 namespace engine {
 
+class Button;
+class DisplayObject;
 class MovieClip;
+
+// How a clip takes the pointer: scripts make it act as a button by giving it
+// pointer handlers (onPress, onRollOver, ...).
+struct ClipButtonRole {
+  bool active = false;               // it has pointer handlers and is enabled
+  bool trackAsMenu = false;          // a press elsewhere may be dragged onto it
+  DisplayObject* hitArea = nullptr;  // the object whose shapes it is hit by, or null for its own
+};
 
 enum class ActionKind {
   Init,        // DoInitAction: once per sprite definition, before the frame that first uses it
@@ -77,6 +87,12 @@ class ActionRunner {
   // An input event, after the display list took it in (button states); the
   // runner queues or runs what listens to it.
   virtual void OnInput(const InputEvent& /*event*/) {}
+  // After the event's mouse or key events ran, before buttons take the pointer.
+  virtual void AfterInputEvents(const InputEvent& /*event*/) {}
+  // Whether a clip acts as a button; clips never do without scripts.
+  virtual ClipButtonRole ButtonRole(MovieClip& /*clip*/) { return {}; }
+  // A button's handler methods for a pointer clip event (onPress, ...), after its own actions ran.
+  virtual void ButtonHandlers(Button& /*button*/, std::uint32_t /*clipEvent*/) {}
 };
 
 }  // namespace engine

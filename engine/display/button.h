@@ -30,6 +30,7 @@ class Button final : public Container {
   void SetState(State state);
   Tracking CurrentTracking() const { return tracking_; }
   bool TrackAsMenu() const { return def_.trackAsMenu; }
+  void SetTrackAsMenu(bool on) { def_.trackAsMenu = on; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
 

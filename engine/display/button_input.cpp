@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "engine/display/movie_clip.h"
+#include "swf/place_object.h"
+
 namespace engine {
 namespace {
 
@@ -18,10 +21,32 @@ DisplayObject* Search(DisplayObject& object, double x, double y, const std::func
   return nullptr;
 }
 
-Button* ButtonOf(const std::weak_ptr<DisplayObject>& weak) {
-  const auto strong = weak.lock();
-  // Still on the display list?
-  return strong && strong->Parent() ? strong->AsButton() : nullptr;
+// A button or a button-like clip under the point, searched from the top down.
+// A clip acting as a button takes the point for everything inside it.
+DisplayObject* PickIn(DisplayObject& object, ActionRunner& roles, double x, double y) {
+  if (!object.Visible()) return nullptr;
+  if (Button* button = object.AsButton()) return button->Enabled() && button->HitTest(x, y, true) ? button : nullptr;
+  if (MovieClip* clip = object.AsMovieClip()) {
+    const ClipButtonRole role = roles.ButtonRole(*clip);
+    if (role.active) {
+      const DisplayObject& area = role.hitArea ? *role.hitArea : object;
+      return area.HitTest(x, y, true) ? clip : nullptr;
+    }
+  }
+  if (Container* container = object.AsContainer()) {
+    const auto& children = container->ChildList();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (it->second->ClipDepth() != 0) continue;  // masks are never targets
+      if (DisplayObject* found = PickIn(*it->second, roles, x, y)) return found;
+    }
+  }
+  return nullptr;
+}
+
+bool IsMenu(DisplayObject& object, ActionRunner& roles) {
+  if (Button* button = object.AsButton()) return button->TrackAsMenu();
+  MovieClip* clip = object.AsMovieClip();
+  return clip && roles.ButtonRole(*clip).trackAsMenu;
 }
 
 void ForEachButton(DisplayObject& object, const std::function<void(Button&)>& visit) {
@@ -79,86 +104,119 @@ std::uint8_t ButtonKeyCode(const InputEvent& event) {
   }
 }
 
-Button* ButtonInput::Hovered() const { return ButtonOf(hovered_); }
+std::uint32_t ClipEventFor(Button::Tracking from, Button::Tracking to) {
+  namespace ev = swf::clip_event;
+  using T = Button::Tracking;
+  if (from == T::Idle && to == T::OverUp) return ev::RollOver;
+  if (from == T::OverUp && to == T::Idle) return ev::RollOut;
+  if (from == T::OverUp && to == T::OverDown) return ev::Press;
+  if (from == T::OverDown && to == T::OverUp) return ev::Release;
+  if (from == T::OverDown && to == T::OutDown) return ev::DragOut;
+  if (from == T::OutDown && to == T::OverDown) return ev::DragOver;
+  if (from == T::OutDown && to == T::Idle) return ev::ReleaseOutside;
+  if (from == T::Idle && to == T::OverDown) return ev::DragOver;  // a menu: a press dragged onto it
+  if (from == T::OverDown && to == T::Idle) return ev::DragOut;   // a menu: the press dragged off it
+  return 0;
+}
 
-void ButtonInput::Hover(Button* target) {
-  Button* current = ButtonOf(hovered_);
-  if (current == target) return;
-  if (current) current->Transition(Button::Tracking::Idle);
-  hovered_.reset();
-  if (target) {
-    target->Transition(Button::Tracking::OverUp);
-    hovered_ = target->weak_from_this();
+DisplayObject* ButtonInput::Active() const {
+  const auto strong = active_.lock();
+  // Still on the display list?
+  return strong && strong->Parent() ? strong.get() : nullptr;
+}
+
+Button* ButtonInput::Hovered() const {
+  DisplayObject* active = Active();
+  return active ? active->AsButton() : nullptr;
+}
+
+DisplayObject* ButtonInput::Pick(const Stage& stage, ActionRunner& roles, double x, double y) const {
+  MovieClip* root = stage.Root();
+  return root ? PickIn(*root, roles, x * 20, y * 20) : nullptr;
+}
+
+void ButtonInput::Set(const std::shared_ptr<DisplayObject>& object, Tracking to, std::vector<Change>& out) {
+  const Tracking from = active_.lock() == object ? tracking_ : Tracking::Idle;
+  if (from != to) out.push_back({object, from, to});
+  if (to == Tracking::Idle) {
+    if (active_.lock() == object) active_.reset();
+    tracking_ = Tracking::Idle;
+    return;
+  }
+  active_ = object;
+  tracking_ = to;
+}
+
+void ButtonInput::Move(std::shared_ptr<DisplayObject> target, bool targetIsMenu, std::vector<Change>& out) {
+  using T = Tracking;
+  std::shared_ptr<DisplayObject> active = Active() ? active_.lock() : nullptr;
+  if (!active) tracking_ = T::Idle;
+  if (!down_) {
+    if (active == target) return;
+    if (active) Set(active, T::Idle, out);
+    if (target) Set(target, T::OverUp, out);
+    return;
+  }
+  if (active && !activeIsMenu_ && (tracking_ == T::OverDown || tracking_ == T::OutDown)) {
+    // A push button keeps the press until the release.
+    if (target == active && tracking_ == T::OutDown) Set(active, T::OverDown, out);
+    if (target != active && tracking_ == T::OverDown) Set(active, T::OutDown, out);
+    return;
+  }
+  // Menus: a press follows the pointer from one to the next.
+  if (active == target) return;
+  if (active) Set(active, T::Idle, out);
+  if (target && targetIsMenu) {
+    Set(target, T::OverDown, out);
+    activeIsMenu_ = true;
   }
 }
 
-bool ButtonInput::Pointer(const Stage& stage, const InputEvent& event) {
+std::vector<ButtonInput::Change> ButtonInput::Pointer(const Stage& stage, ActionRunner& roles,
+                                                      const InputEvent& event) {
   using Kind = InputEvent::Kind;
-  using T = Button::Tracking;
-  if (event.kind != Kind::MouseMove && event.kind != Kind::MouseDown && event.kind != Kind::MouseUp) return false;
-  if (event.kind != Kind::MouseMove && event.button != InputEvent::MouseButton::Left) return false;
-  const double x = event.x * 20, y = event.y * 20;
-  DisplayObject* hit = FindTopmost(stage, x, y, [](DisplayObject& o) {
-    Button* b = o.AsButton();
-    return b && b->Enabled();
-  });
-  Button* target = hit ? hit->AsButton() : nullptr;
-  Button* hovered = ButtonOf(hovered_);
-  Button* pressed = ButtonOf(pressed_);
-  const T before = hovered ? hovered->CurrentTracking() : T::Idle;
-  const T pressedBefore = pressed ? pressed->CurrentTracking() : T::Idle;
-
+  using T = Tracking;
+  std::vector<Change> out;
+  if (event.kind != Kind::MouseMove && event.kind != Kind::MouseDown && event.kind != Kind::MouseUp) return out;
+  if (event.kind != Kind::MouseMove && event.button != InputEvent::MouseButton::Left) return out;
+  DisplayObject* hit = Pick(stage, roles, event.x, event.y);
+  std::shared_ptr<DisplayObject> target = hit ? hit->shared_from_this() : nullptr;
+  const bool targetIsMenu = target && IsMenu(*target, roles);
   switch (event.kind) {
     case Kind::MouseMove:
-      if (!down_) {
-        Hover(target);
-      } else if (pressed && !pressed->TrackAsMenu()) {
-        // A push button keeps the pointer until the release.
-        pressed->Transition(target == pressed ? T::OverDown : T::OutDown);
-      } else {
-        // Menu buttons: the press follows the pointer from button to button.
-        if (hovered && hovered != target) hovered->Transition(T::Idle);
-        hovered_.reset();
-        if (target && target->TrackAsMenu()) {
-          target->Transition(T::OverDown);
-          hovered_ = target->weak_from_this();
-          pressed_ = hovered_;
-        } else if (target) {
-          hovered_ = target->weak_from_this();
-        }
-      }
+      Move(target, targetIsMenu, out);
       break;
-    case Kind::MouseDown:
+    case Kind::MouseDown: {
+      Move(target, targetIsMenu, out);
       down_ = true;
-      Hover(target);
       if (target) {
-        target->Transition(T::OverDown);
-        pressed_ = target->weak_from_this();
+        Set(target, T::OverDown, out);
+        activeIsMenu_ = targetIsMenu;
       }
       break;
-    case Kind::MouseUp:
+    }
+    case Kind::MouseUp: {
+      Move(target, targetIsMenu, out);  // the pointer moves to where it is released
       down_ = false;
-      if (pressed) {
-        pressed->Transition(pressed->CurrentTracking() == T::OverDown ? T::OverUp : T::Idle);
-        if (pressed->CurrentTracking() == T::Idle && ButtonOf(hovered_) == pressed) hovered_.reset();
-      }
-      pressed_.reset();
-      Hover(target);
+      std::shared_ptr<DisplayObject> active = Active() ? active_.lock() : nullptr;
+      if (active && tracking_ == T::OverDown) Set(active, T::OverUp, out);
+      if (active && tracking_ == T::OutDown) Set(active, T::Idle, out);
+      Move(target, targetIsMenu, out);
       break;
+    }
     default:
       break;
   }
-  Button* hoveredAfter = ButtonOf(hovered_);
-  return hoveredAfter != hovered || (hoveredAfter && hoveredAfter->CurrentTracking() != before) ||
-         (pressed && pressed->CurrentTracking() != pressedBefore);
+  return out;
 }
 
 bool ButtonInput::Key(const Stage& stage, const InputEvent& event) {
   const std::uint8_t code = ButtonKeyCode(event);
   MovieClip* root = stage.Root();
   if (!code || !root) return false;
+  // The first button that waits for the key takes it.
   bool taken = false;
-  ForEachButton(*root, [&](Button& b) { taken = b.PressKey(code) || taken; });
+  ForEachButton(*root, [&](Button& b) { taken = taken || b.PressKey(code); });
   return taken;
 }
 

@@ -151,7 +151,10 @@ void ClipRef::CloneSprite(avm1::Vm&, const std::string& name, int depth) {
 }
 
 void ClipRef::RemoveSprite(avm1::Vm&) {
-  if (DisplayObject* d = Display()) RemoveScriptClip(*d);
+  if (DisplayObject* d = Display()) {
+    runner_.GetFocus().Removing(*d);
+    RemoveScriptClip(*d);
+  }
 }
 
 void ClipRef::StartDrag(avm1::Vm&, bool lockCenter, const double* rect4) {

@@ -206,6 +206,7 @@ bool SetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop, avm1:
         const double n = vm.ToNumber(v);
         if (!std::isnan(n)) d->SetVisible(n != 0);
       }
+      clip.Runner().GetFocus().Check();  // a hidden object loses the focus
       break;
     }
     case P::Name:

@@ -305,9 +305,8 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
   vm.Method(p, "attachMovie", AttachMovie);
   vm.Method(p, "createEmptyMovieClip", CreateEmptyMovieClip);
   vm.Method(p, "duplicateMovieClip", DuplicateMovieClip);
-  vm.Method(p, "removeMovieClip", [](Vm&, Value self, Args) {
-    ClipRef* r = Self(self);
-    if (DisplayObject* d = r ? r->Display() : nullptr) RemoveScriptClip(*d);
+  vm.Method(p, "removeMovieClip", [](Vm& vm, Value self, Args) {
+    if (ClipRef* r = Self(self)) r->RemoveSprite(vm);
     return Value();
   });
   vm.Method(p, "getBounds", BoundsIn);

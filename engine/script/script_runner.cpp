@@ -4,10 +4,14 @@
 #include <fstream>
 
 #include "engine/data/loaded_text.h"
+#include "engine/display/button.h"
+#include "engine/display/button_input.h"
 #include "engine/display/movie_clip.h"
 #include "engine/loading/data_load_policy.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
+#include "engine/script/input_properties.h"
+#include "engine/script/selection_class.h"
 #include "engine/script/movie_clip_class.h"
 #include "engine/script/movie_clip_loader.h"
 #include "engine/script/text_field_class.h"
@@ -36,12 +40,21 @@ bool Scriptable(const DisplayObject& object) {
   return object.GetType() == T::MovieClip || object.GetType() == T::Button || object.GetType() == T::EditText;
 }
 
+// Clips in the order mouse and key events reach them: children before their
+// parent, the highest depth first.
 void CollectClips(MovieClip& clip, std::vector<std::shared_ptr<MovieClip>>& out) {
-  out.push_back(clip.SharedClip());
-  for (const auto& [depth, child] : clip.ChildList()) {
-    if (MovieClip* c = child->AsMovieClip()) CollectClips(*c, out);
+  const auto& children = clip.ChildList();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (MovieClip* c = it->second->AsMovieClip()) CollectClips(*c, out);
   }
+  out.push_back(clip.SharedClip());
 }
+
+// The clip events that make a clip act as a button, and their handler methods.
+constexpr std::uint32_t kPointerEvents =
+    ev::Press | ev::Release | ev::ReleaseOutside | ev::RollOver | ev::RollOut | ev::DragOver | ev::DragOut;
+constexpr const char* kPointerHandlers[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
+                                            "onRollOut", "onDragOver", "onDragOut"};
 
 }  // namespace
 
@@ -57,6 +70,8 @@ avm1::Vm& ScriptRunner::Created() {
     InstallSound(*vm_);
     InstallMovieClipLoader(*vm_);
     InstallTextField(*vm_, vm_->clipProto_);
+    InstallInputProperties(*vm_);
+    InstallSelection(*vm_);
   }
   return *vm_;
 }
@@ -142,6 +157,31 @@ void ScriptRunner::Run(const QueuedAction& action) {
       }
       break;
   }
+  focus_.Check();
+}
+
+ClipButtonRole ScriptRunner::ButtonRole(MovieClip& clip) {
+  ClipButtonRole role;
+  bool handlers = false;
+  for (const auto& action : clip.ClipActions()) handlers = handlers || (action.events & kPointerEvents);
+  if (!vm_ && !handlers) return role;
+  avm1::Vm& vm = Machine();
+  ClipRef* ref = ObjectFor(clip);
+  if (!ref) return role;
+  for (const char* name : kPointerHandlers) {
+    if (handlers) break;
+    handlers = !vm.Get(ref, vm.Intern(name)).IsUndefined();
+  }
+  if (!handlers) return role;
+  const avm1::Value enabled = vm.Get(ref, vm.Intern("enabled"));
+  role.active = enabled.IsUndefined() || vm.ToBool(enabled);
+  role.trackAsMenu = vm.ToBool(vm.Get(ref, vm.Intern("trackAsMenu")));
+  if (auto* area = dynamic_cast<ClipRef*>(vm.Get(ref, vm.Intern("hitArea")).AsObject())) role.hitArea = area->Display();
+  return role;
+}
+
+void ScriptRunner::ButtonHandlers(Button& button, std::uint32_t clipEvent) {
+  if (ClipRef* ref = ObjectFor(button)) CallHandlers(*ref, clipEvent);
 }
 
 void ScriptRunner::CallHandlers(ClipRef& clip, std::uint32_t events) {
@@ -331,6 +371,27 @@ void ScriptRunner::BroadcastListeners(std::string_view object, std::string_view 
   vm_->CallMethodFromHost(o, "broadcastMessage", {vm_->Text(std::string(message))});
 }
 
+void ScriptRunner::KeyToFocus(std::uint32_t event) {
+  // A focused button hears the keys (clips hear them through their clip events).
+  DisplayObject* focused = focus_.Current();
+  if (!focused || !focused->AsButton()) return;
+  if (ClipRef* ref = ObjectFor(*focused)) CallHandlers(*ref, event);
+}
+
+void ScriptRunner::AfterInputEvents(const InputEvent& event) {
+  using Kind = InputEvent::Kind;
+  focus_.Check();
+  if (event.kind == Kind::KeyDown && event.keyCode == 9) {
+    focus_.Step(keysDown_.contains(16));
+  } else if (event.kind == Kind::MouseDown && event.button == InputEvent::MouseButton::Left) {
+    // A press gives the focus to the selectable text field under it, or takes it away.
+    DisplayObject* field = FindTopmost(stage_, event.x * 20, event.y * 20, [&](DisplayObject& o) {
+      return o.GetType() == DisplayObject::Type::EditText && focus_.Selectable(o);
+    });
+    focus_.Set(field);
+  }
+}
+
 void ScriptRunner::OnInput(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   switch (event.kind) {
@@ -360,6 +421,10 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       lastKeyAscii_ = event.ascii;
       BroadcastListeners("Key", "onKeyDown");
       Broadcast(ev::KeyDown);
+      KeyToFocus(ev::KeyDown);
+      break;
+    case Kind::FocusLost:
+      focus_.Set(nullptr);
       break;
     case Kind::KeyUp:
       keysDown_.erase(event.keyCode);
@@ -367,6 +432,7 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       lastKeyAscii_ = event.ascii;
       BroadcastListeners("Key", "onKeyUp");
       Broadcast(ev::KeyUp);
+      KeyToFocus(ev::KeyUp);
       break;
     default:
       break;

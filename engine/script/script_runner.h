@@ -19,6 +19,7 @@
 #include "engine/context.h"
 #include "engine/display/stage.h"
 #include "engine/script/clip_loads.h"
+#include "engine/script/focus.h"
 #include "engine/script/sound_class.h"
 
 namespace engine::script {
@@ -37,6 +38,9 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void BeforeFrame() override;
   void AfterFrameActions() override;
   void OnInput(const InputEvent& event) override;
+  void AfterInputEvents(const InputEvent& event) override;
+  ClipButtonRole ButtonRole(MovieClip& clip) override;
+  void ButtonHandlers(Button& button, std::uint32_t clipEvent) override;
 
   // avm1::Host
   void Log(std::string_view line) override { context_.Log(line); }
@@ -85,6 +89,9 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void StopDrag() { drag_.reset(); }
   DisplayObject* Dragged() const;
 
+  // The keyboard focus.
+  Focus& GetFocus() { return focus_; }
+
   // Runs the DoAction blocks of a clip's frame now (the Call action).
   void CallFrame(MovieClip& clip, int frame);
   // Sound objects waiting for their sound to end.
@@ -100,6 +107,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   // The pointer in the parent's space of `object`, px.
   std::pair<double, double> ParentPointer(const DisplayObject& object) const;
   void CallHandlers(ClipRef& clip, std::uint32_t events);
+  void KeyToFocus(std::uint32_t event);
   void FollowPointer();
   // Sends `events` to every clip on the list (mouse and key clip events).
   void Broadcast(std::uint32_t events);
@@ -124,6 +132,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   };
   std::vector<Answer> answers_;
   SoundCompletions soundsPlaying_;
+  Focus focus_{*this};
 };
 
 }  // namespace engine::script

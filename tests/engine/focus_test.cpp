@@ -1,0 +1,100 @@
+// The keyboard focus: Selection.setFocus/getFocus and its listeners, Tab and
+// Shift+Tab through the tab order, and the focus leaving hidden objects.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/scripted_movie.h"
+#include "tests/support/shape_writer.h"
+
+namespace {
+
+using namespace scripted;
+using Kind = engine::InputEvent::Kind;
+
+SwfTag Box(std::uint16_t id, int w, int h) {
+  ShapeBuilder b;
+  b.Styles({{SolidFill(swf::Rgba{0, 0, 255, 255})}, {}}).Fill1(1).Rectangle(0, 0, w * 20, h * 20);
+  return DefineShapeTag(b.Build(id, 3, {0, w * 20, 0, h * 20}));
+}
+
+// Selection.addListener({onSetFocus: function(o, n) { trace(o + "->" + n); }})
+Asm FocusListener() {
+  Asm body;
+  body.Str("o").Op(act::GetVariable).Str("->").Op(act::Add2).Str("n").Op(act::GetVariable).Op(act::Add2);
+  body.Op(act::Trace);
+  Asm a;
+  a.Str("l").Num(0).Str("Object").Op(act::NewObject).Op(act::SetVariable);
+  a.Str("l").Op(act::GetVariable).Str("onSetFocus");
+  Bytes def = {0};
+  PutU16(def, 2);
+  for (char c : std::string("o\0n\0", 4)) def.push_back(static_cast<std::uint8_t>(c));
+  PutU16(def, static_cast<std::uint16_t>(body.b.size()));
+  a.Rec(act::DefineFunction, def);
+  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
+  a.Op(act::SetMember);
+  a.Str("l").Op(act::GetVariable).Num(1).Str("Selection").Op(act::GetVariable).Str("addListener");
+  a.Op(act::CallMethod).Op(act::Pop);
+  return a;
+}
+
+// trace(Selection.<method>(arg))
+Asm CallSelection(const std::string& method, const std::string& arg) {
+  Asm a;
+  a.Str(arg).Num(1).Str("Selection").Op(act::GetVariable).Str(method).Op(act::CallMethod).Op(act::Trace);
+  return a;
+}
+
+Asm SetNumber(const std::string& path, const std::string& name, double v) {
+  Asm a;
+  a.Str(path).Op(act::GetVariable).Str(name).Num(v).Op(act::SetMember);
+  return a;
+}
+
+TEST(Focus, TabStepsByPositionAndSelectionMovesTheFocus) {
+  std::vector<SwfTag> frame1{Box(1, 10, 10), SpriteTag(10, {{PlaceClip(1, 1, "shape")}})};
+  // a at (50, 0), b at (0, 50), c at (0, 0); buttons by their handlers, so focusable and tabbable.
+  const std::pair<const char*, std::pair<double, double>> clips[] = {{"a", {50, 0}}, {"b", {0, 50}}, {"c", {0, 0}}};
+  std::uint16_t depth = 1;
+  for (const auto& [name, at] : clips) {
+    frame1.push_back(PlaceClip(depth++, 10, name));
+    frame1.push_back(DoAction(SetNumber(name, "_x", at.first)));
+    frame1.push_back(DoAction(SetNumber(name, "_y", at.second)));
+    frame1.push_back(DoAction(SetHandler(name, "onPress", "")));
+  }
+  frame1.push_back(DoAction(SetHandler("c", "onKillFocus", "c onKillFocus")));
+  frame1.push_back(DoAction(FocusListener()));
+  Asm hide;
+  hide.Str("a").Op(act::GetVariable).Str("_visible").Rec(act::Push, {5, 0}).Op(act::SetMember);
+  Asm getFocus;
+  getFocus.Num(0).Str("Selection").Op(act::GetVariable).Str("getFocus").Op(act::CallMethod).Op(act::Trace);
+  ScriptedMovie run({frame1,
+                     {DoAction(CallSelection("setFocus", "a")), DoAction(hide), DoAction(getFocus),
+                      DoAction(CallSelection("setFocus", "nothing.there"))}});
+  run.Take();
+  auto key = [&](Kind kind, int code) {
+    engine::InputEvent e;
+    e.kind = kind;
+    e.keyCode = code;
+    run.player.Input(e);
+  };
+  // Top to bottom, then left to right; Shift+Tab goes back; the order wraps.
+  key(Kind::KeyDown, 9);
+  key(Kind::KeyDown, 9);
+  key(Kind::KeyDown, 9);
+  key(Kind::KeyDown, 9);
+  key(Kind::KeyDown, 16);
+  key(Kind::KeyDown, 9);
+  key(Kind::KeyUp, 16);
+  EXPECT_EQ(run.Take(),
+            "null->_level0.c\n"
+            "c onKillFocus\n_level0.c->_level0.a\n"
+            "_level0.a->_level0.b\n"
+            "_level0.b->_level0.c\n"
+            "c onKillFocus\n_level0.c->_level0.b\n");
+  // Paths give the focus too; hiding the focused object takes it away; an unknown path is refused.
+  run.player.RunFrame();
+  EXPECT_EQ(run.Take(), "_level0.b->_level0.a\ntrue\n_level0.a->null\nnull\nfalse\n");
+}
+
+}  // namespace
