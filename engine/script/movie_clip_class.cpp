@@ -7,8 +7,8 @@
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_path.h"
 #include "engine/script/clip_properties.h"
-#include "engine/script/color_class.h"
 #include "engine/script/clip_ref.h"
+#include "engine/script/color_class.h"
 #include "engine/script/drawing_methods.h"
 #include "engine/script/script_runner.h"
 
