@@ -4,14 +4,12 @@
 #include <cctype>
 
 namespace engine {
-namespace {
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
   if (caseSensitive) return a == b;
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
-}  // namespace
 
 DisplayObject* Container::At(int depth) const {
   auto it = children_.find(depth);

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// Instance names compare exactly from SWF 7 on and ignoring ASCII case before.
+bool SameName(std::string_view a, std::string_view b, bool caseSensitive);
+
 class Container : public DisplayObject {
  public:
   using DisplayObject::DisplayObject;

@@ -19,6 +19,8 @@ struct Character;
 // Depths as scripts see them: timeline depth d sits at d + kTimelineDepthOffset,
 // so timeline objects lie below 0 and script-made clips from 0 up.
 inline constexpr int kTimelineDepthOffset = -16384;
+// The deepest depth scripts may use.
+inline constexpr int kMaxScriptDepth = 2130690044;
 
 struct Bounds {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // twips

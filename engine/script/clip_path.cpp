@@ -6,16 +6,6 @@
 #include "engine/script/clip_ref.h"
 
 namespace engine::script {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
-  if (caseSensitive) return a == b;
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 ClipRef* ResolveClipPath(avm1::Vm& vm, ClipRef& from, std::string_view path) {
   const bool cs = vm.CaseSensitive();

@@ -19,9 +19,6 @@ using avm1::Args;
 using avm1::Value;
 using avm1::Vm;
 
-// The deepest depth scripts may use.
-constexpr int kMaxScriptDepth = 2130690044;
-
 // What getBounds reports for an object with nothing in it.
 constexpr double kNoBounds = 6710886.35;
 constexpr double kNoBoundsRounded = 6710886.4;

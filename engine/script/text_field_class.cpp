@@ -20,8 +20,6 @@ using avm1::Args;
 using avm1::Value;
 using avm1::Vm;
 
-constexpr int kMaxScriptDepth = 2130690044;
-
 ClipRef* Ref(Value self) { return dynamic_cast<ClipRef*>(self.AsObject()); }
 
 EditText* Field(Value self) {

@@ -8,6 +8,7 @@
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/globals/package.h"
 #include "engine/avm1/vm.h"
+#include "engine/data/xml_writer.h"
 
 namespace avm1 {
 
@@ -44,29 +45,7 @@ Value UnescapeXml(Vm& vm, Value, Args args) {
 
 Value EscapeXml(Vm& vm, Value, Args args) {
   if (args.size() == 0) return Value::Null();
-  std::string out;
-  for (char c : vm.ToString(args[0])) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return vm.Text(std::move(out));
+  return vm.Text(engine::data::EscapeXml(vm.ToString(args[0])));
 }
 
 }  // namespace
