@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/display/container.h"
 #include "engine/script/clip_ref.h"
 
 namespace engine::script {
