@@ -183,9 +183,7 @@ void Player::Render(render::Renderer& renderer, double viewW, double viewH, std:
   view.height = viewH;
   view.quality = RenderQuality();
   view.clip = clip;
-  const std::uint32_t rgb = BackgroundRgb();
-  view.background = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                     static_cast<std::uint8_t>(rgb), 255};
+  view.background = swf::Rgba::FromRgb(BackgroundRgb());
   drawer_->Draw(stage_, view);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/avm1/vm.h"
 #include "engine/data/loaded_text.h"
 #include "engine/loading/data_load_policy.h"
+#include "engine/loading/local_file.h"
 #include "engine/loading/url_resolve.h"
 #include "swf/stream_decoder.h"
 #include "swf/tag_codes.h"
@@ -48,18 +49,10 @@ class RunHost : public avm1::Host {
   // Local files relative to the movie; read now, answered at the next frame.
   bool LoadText(const avm1::TextLoad& load) override {
     std::string url = engine::loading::ResolveUrl(movieUrl, load.url);
-    std::string path = engine::loading::FileUrlPath(url);
     Answer a{load.id, std::nullopt};
-    std::ifstream in(path, std::ios::binary);
-    if (!path.empty() && in) {
-      std::vector<std::uint8_t> bytes;
-      char buf[65536];
-      while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buf, buf + in.gcount());
-        if (bytes.size() > engine::loading::kMaxDataLoadBytes) break;
-      }
-      if (bytes.size() <= engine::loading::kMaxDataLoadBytes) a.text = engine::data::DecodeLoadedText(bytes);
-    }
+    if (const auto bytes =
+            engine::loading::ReadLocalFile(engine::loading::FileUrlPath(url), engine::loading::kMaxDataLoadBytes))
+      a.text = engine::data::DecodeLoadedText(*bytes);
     answers.push_back(std::move(a));
     return true;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "engine/avm1/heap.h"
 #include "engine/avm1/vm.h"
@@ -11,6 +10,7 @@
 #include "engine/display/bitmap.h"
 #include "engine/display/movie_clip.h"
 #include "engine/loading/load_channel.h"
+#include "engine/loading/local_file.h"
 #include "engine/loading/movie_loader.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
@@ -23,17 +23,7 @@ namespace {
 // The bytes of a local file URL, or nullopt when it cannot be read (or is over the movie limit).
 std::optional<std::vector<std::uint8_t>> ReadFileUrl(const std::string& url) {
   // The query string (variables for the loaded movie) names no part of the file.
-  const std::string path = loading::FileUrlPath(url.substr(0, url.find('?')));
-  if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    if (bytes.size() > kMaxMovieBytes) return std::nullopt;
-  }
-  return bytes;
+  return loading::ReadLocalFile(loading::FileUrlPath(url.substr(0, url.find('?'))), kMaxMovieBytes);
 }
 
 bool IsSwf(std::span<const std::uint8_t> b) {

@@ -47,8 +47,7 @@ swf::Rgba ColorArg(Vm& vm, Value rgb, Value alpha) {
     a = vm.ToNumber(alpha);
     if (std::isnan(a)) a = 0;
   }
-  return {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
-          static_cast<std::uint8_t>(std::clamp(a, 0.0, 100.0) * 255 / 100)};
+  return swf::Rgba::FromRgb(c, static_cast<std::uint8_t>(std::clamp(a, 0.0, 100.0) * 255 / 100));
 }
 
 double NumberIn(Vm& vm, avm1::Object* o, const char* name) {

@@ -14,8 +14,6 @@ using avm1::Args;
 using avm1::Value;
 using avm1::Vm;
 
-ScriptRunner* RunnerOf(Vm& vm) { return dynamic_cast<ScriptRunner*>(&vm.host()); }
-
 // Where a loadClip target points: a clip, or a level (a number, or "_levelN").
 struct Target {
   DisplayObject* clip = nullptr;
@@ -79,7 +77,7 @@ Value Construct(Vm& vm, Value self, Args) {
 }
 
 Value LoadClip(Vm& vm, Value self, Args args) {
-  ScriptRunner* runner = RunnerOf(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   if (!runner || args.size() < 2) return Value();
   if (!args[0].IsString()) return Value(false);
   const auto target = TargetOf(vm, *runner, args[1]);
@@ -94,7 +92,7 @@ Value LoadClip(Vm& vm, Value self, Args args) {
 }
 
 Value UnloadClip(Vm& vm, Value, Args args) {
-  ScriptRunner* runner = RunnerOf(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   if (!runner) return Value();
   const auto target = TargetOf(vm, *runner, args[0]);
   if (!target) return Value(false);
@@ -107,7 +105,7 @@ Value UnloadClip(Vm& vm, Value, Args args) {
 }
 
 Value GetProgress(Vm& vm, Value, Args args) {
-  ScriptRunner* runner = RunnerOf(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   auto* ref = dynamic_cast<ClipRef*>(args[0].AsObject());
   MovieClip* clip = ref ? ref->Clip() : nullptr;
   if (!runner || !clip) return Value();

@@ -1,13 +1,13 @@
 #include "engine/script/script_runner.h"
 
 #include <chrono>
-#include <fstream>
 
 #include "engine/data/loaded_text.h"
 #include "engine/display/button.h"
 #include "engine/display/button_input.h"
 #include "engine/display/movie_clip.h"
 #include "engine/loading/data_load_policy.h"
+#include "engine/loading/local_file.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/input_properties.h"
@@ -269,18 +269,9 @@ std::string ScriptRunner::SandboxType() {
 }
 
 bool ScriptRunner::LoadText(const avm1::TextLoad& load) {
-  const std::string path = loading::FileUrlPath(ResolveUrl(load.url));
   Answer answer{load.id, std::nullopt};
-  std::ifstream in(path, std::ios::binary);
-  if (!path.empty() && in) {
-    std::vector<std::uint8_t> bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-      bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-      if (bytes.size() > loading::kMaxDataLoadBytes) break;
-    }
-    if (bytes.size() <= loading::kMaxDataLoadBytes) answer.text = data::DecodeLoadedText(bytes);
-  }
+  if (const auto bytes = loading::ReadLocalFile(loading::FileUrlPath(ResolveUrl(load.url)), loading::kMaxDataLoadBytes))
+    answer.text = data::DecodeLoadedText(*bytes);
   answers_.push_back(std::move(answer));
   return true;
 }

@@ -32,6 +32,8 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   ~ScriptRunner() override;
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
+  // The runner whose machine `vm` is; null for a machine with another host.
+  static ScriptRunner* Of(avm1::Vm& vm) { return dynamic_cast<ScriptRunner*>(&vm.host()); }
 
   // ActionRunner
   void Run(const QueuedAction& action) override;

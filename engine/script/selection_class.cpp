@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/avm1/function.h"
+#include "engine/avm1/globals/globals.h"
 #include "engine/avm1/vm.h"
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_ref.h"
@@ -16,8 +17,6 @@ namespace {
 using avm1::Args;
 using avm1::Value;
 using avm1::Vm;
-
-ScriptRunner* Runner(Vm& vm) { return dynamic_cast<ScriptRunner*>(&vm.host()); }
 
 // The display object a setFocus argument names: a clip, button or field, or a
 // dot path from the root ("_level0.a.b" or "a.b").
@@ -45,7 +44,7 @@ DisplayObject* Named(Vm& vm, ScriptRunner& runner, Value v) {
 }
 
 Value GetFocus(Vm& vm, Value, Args) {
-  ScriptRunner* runner = Runner(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   if (!runner) return Value::Null();
   runner->GetFocus().Check();
   DisplayObject* focused = runner->GetFocus().Current();
@@ -54,7 +53,7 @@ Value GetFocus(Vm& vm, Value, Args) {
 }
 
 Value SetFocus(Vm& vm, Value, Args args) {
-  ScriptRunner* runner = Runner(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   if (!runner) return Value(false);
   const Value target = args.size() > 0 ? args[0] : Value();
   if (target.IsNullish()) {
@@ -69,7 +68,7 @@ Value SetFocus(Vm& vm, Value, Args args) {
 
 // The focused text field's selection, or -1 without one.
 int Index(Vm& vm, int Focus::Selection::*member) {
-  ScriptRunner* runner = Runner(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   if (!runner) return -1;
   DisplayObject* focused = runner->GetFocus().Current();
   if (!focused || focused->GetType() != DisplayObject::Type::EditText) return -1;
@@ -77,7 +76,7 @@ int Index(Vm& vm, int Focus::Selection::*member) {
 }
 
 Value SetSelection(Vm& vm, Value, Args args) {
-  ScriptRunner* runner = Runner(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   DisplayObject* focused = runner ? runner->GetFocus().Current() : nullptr;
   if (!focused || focused->GetType() != DisplayObject::Type::EditText || args.size() == 0) return Value();
   ClipRef* ref = runner->ObjectFor(*focused);
@@ -100,9 +99,7 @@ Value SetSelection(Vm& vm, Value, Args args) {
 void InstallSelection(Vm& vm) {
   avm1::Object* selection = vm.NewObject();
   vm.global()->Define(vm.Intern("Selection"), Value(selection), avm1::flag::DontEnum);
-  Value bc = vm.Get(vm.global(), vm.Intern("AsBroadcaster"));
-  Value arg(selection);
-  vm.CallMethod(bc, vm.Intern("initialize"), Args{&arg, 1});
+  avm1::MakeBroadcaster(vm, selection);
   vm.Method(selection, "getFocus", GetFocus);
   vm.Method(selection, "setFocus", SetFocus);
   vm.Method(selection, "getBeginIndex", [](Vm& vm, Value, Args) { return Value(Index(vm, &Focus::Selection::begin)); });

@@ -33,10 +33,8 @@ SoundData* Data(Value self) {
   return o ? o->NativeAs<SoundData>() : nullptr;
 }
 
-ScriptRunner* Runner(Vm& vm) { return dynamic_cast<ScriptRunner*>(&vm.host()); }
-
 TimelineSound* Timeline(Vm& vm) {
-  ScriptRunner* runner = Runner(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   return runner ? dynamic_cast<TimelineSound*>(runner->GetContext().sound) : nullptr;
 }
 
@@ -179,7 +177,7 @@ Value AttachSound(Vm& vm, Value self, Args args) {
 Value Start(Vm& vm, Value self, Args args) {
   SoundData* data = Data(self);
   TimelineSound* timeline = Timeline(vm);
-  ScriptRunner* runner = Runner(vm);
+  ScriptRunner* runner = ScriptRunner::Of(vm);
   if (!data || !data->pcm || !timeline || !runner) return Value();
   const auto owner = Owner(vm, *data);
   if (!owner) return Value();

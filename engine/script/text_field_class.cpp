@@ -31,11 +31,8 @@ EditText* Field(Value self) {
 std::u32string Decode(Vm& vm, Value v) { return text::DecodeMovieString(vm.ToString(v), 6); }
 Value Encode(Vm& vm, std::u32string_view s) { return vm.Text(text::EncodeUtf8(s)); }
 
-double ColorNumber(swf::Rgba c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
-swf::Rgba ColorOf(Vm& vm, Value v) {
-  const std::uint32_t c = avm1::ToUint32(vm.ToNumber(v));
-  return {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c), 255};
-}
+double ColorNumber(swf::Rgba c) { return c.Rgb(); }
+swf::Rgba ColorOf(Vm& vm, Value v) { return swf::Rgba::FromRgb(avm1::ToUint32(vm.ToNumber(v))); }
 
 // An integer argument as the reference reads indices: NaN and fractions truncate.
 int IntArg(Vm& vm, Value v) { return avm1::ToInt32(vm.ToNumber(v)); }
@@ -85,8 +82,6 @@ void SetAutoSize(Vm& vm, EditText& f, Value v) {
   f.Model().SetAutoSize(a);
 }
 
-ScriptRunner* RunnerOf(Vm& vm) { return dynamic_cast<ScriptRunner*>(&vm.host()); }
-
 // The properties in the order for..in lists them (the reverse of definition order).
 const Prop kProps[] = {
     {"styleSheet", nullptr, nullptr},
@@ -117,15 +112,15 @@ const Prop kProps[] = {
      FIELD_SET(f.Model().SetHScroll(IntArg(vm, v));)},
     {"variable", FIELD_GET(return f.VariableName().empty() ? Value::Null() : vm.Text(f.VariableName());),
      FIELD_SET(f.SetVariableName(v.IsNullish() ? std::string() : vm.ToString(v)); f.ShownVariableValue().clear();
-               if (ScriptRunner* r = RunnerOf(vm); r && r->GetStage().Root())
+               if (ScriptRunner* r = ScriptRunner::Of(vm); r && r->GetStage().Root())
                    UpdateBoundFields(*r, *r->GetStage().Root());)},
     {"htmlText", FIELD_GET(return Encode(vm, f.Model().HtmlText());),
-     FIELD_SET(if (ScriptRunner* r = RunnerOf(vm)) SetFieldText(*r, f, Decode(vm, v), f.Model().Html());)},
+     FIELD_SET(if (ScriptRunner* r = ScriptRunner::Of(vm)) SetFieldText(*r, f, Decode(vm, v), f.Model().Html());)},
     {"type", FIELD_GET(return Value(vm.Intern(f.Model().Editable() ? "input" : "dynamic"));),
      FIELD_SET(const std::string s = vm.ToString(v); if (s == "input") f.Model().SetEditable(true);
                else if (s == "dynamic") f.Model().SetEditable(false);)},
     {"text", FIELD_GET(return Encode(vm, f.Model().Text());),
-     FIELD_SET(if (ScriptRunner* r = RunnerOf(vm)) SetFieldText(*r, f, Decode(vm, v), false);)},
+     FIELD_SET(if (ScriptRunner* r = ScriptRunner::Of(vm)) SetFieldText(*r, f, Decode(vm, v), false);)},
     {"autoSize", FIELD_GET(return Value(vm.Intern(AutoSizeName(f.Model().GetAutoSize())));), SetAutoSize},
     {"tabIndex", nullptr, nullptr},
     {"textColor", FIELD_GET(return Value(ColorNumber(f.Model().NewTextFormat().color));),
@@ -321,7 +316,7 @@ Value SetNewTextFormat(Vm& vm, Value self, Args args) {
 }
 
 void Changed(Vm& vm, EditText& f) {
-  if (ScriptRunner* r = RunnerOf(vm)) WriteFieldVariable(*r, f);
+  if (ScriptRunner* r = ScriptRunner::Of(vm)) WriteFieldVariable(*r, f);
 }
 
 Value ReplaceSel(Vm& vm, Value self, Args args) {

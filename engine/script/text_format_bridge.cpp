@@ -10,21 +10,6 @@ namespace {
 using avm1::Value;
 namespace f = avm1;
 
-const char* AlignName(text::TextAlign a) {
-  switch (a) {
-    case text::TextAlign::Right:
-      return "right";
-    case text::TextAlign::Center:
-      return "center";
-    case text::TextAlign::Justify:
-      return "justify";
-    default:
-      return "left";
-  }
-}
-
-double ColorNumber(swf::Rgba c) { return static_cast<double>((c.r << 16) | (c.g << 8) | c.b); }
-
 // The script value of one setting of `t`.
 Value FieldValue(avm1::Vm& vm, int field, const text::TextFormat& t) {
   switch (field) {
@@ -33,7 +18,7 @@ Value FieldValue(avm1::Vm& vm, int field, const text::TextFormat& t) {
     case f::kSize:
       return Value(t.size);
     case f::kColor:
-      return Value(ColorNumber(t.color));
+      return Value(static_cast<double>(t.color.Rgb()));
     case f::kBold:
       return Value(t.bold);
     case f::kItalic:
@@ -45,7 +30,7 @@ Value FieldValue(avm1::Vm& vm, int field, const text::TextFormat& t) {
     case f::kTarget:
       return vm.Text(t.target);
     case f::kAlign:
-      return Value(vm.Intern(AlignName(t.align)));
+      return Value(vm.Intern(text::AlignName(t.align)));
     case f::kLeftMargin:
       return Value(t.leftMargin);
     case f::kRightMargin:
@@ -79,7 +64,7 @@ bool SameField(int field, const text::TextFormat& a, const text::TextFormat& b) 
     case f::kSize:
       return a.size == b.size;
     case f::kColor:
-      return ColorNumber(a.color) == ColorNumber(b.color);
+      return a.color.Rgb() == b.color.Rgb();
     case f::kBold:
       return a.bold == b.bold;
     case f::kItalic:
@@ -135,22 +120,14 @@ void ApplyScriptFormat(avm1::Vm& vm, const avm1::TextFormatObject& from, text::T
   auto num = [&](int field) { return vm.ToNumber(from.v_[field]); };
   if (has(f::kFont)) to.font = vm.ToString(from.v_[f::kFont]);
   if (has(f::kSize)) to.size = num(f::kSize);
-  if (has(f::kColor)) {
-    const auto c = static_cast<std::uint32_t>(num(f::kColor));
-    to.color = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
-                255};
-  }
+  if (has(f::kColor)) to.color = swf::Rgba::FromRgb(static_cast<std::uint32_t>(num(f::kColor)));
   if (has(f::kBold)) to.bold = vm.ToBool(from.v_[f::kBold]);
   if (has(f::kItalic)) to.italic = vm.ToBool(from.v_[f::kItalic]);
   if (has(f::kUnderline)) to.underline = vm.ToBool(from.v_[f::kUnderline]);
   if (has(f::kUrl)) to.url = vm.ToString(from.v_[f::kUrl]);
   if (has(f::kTarget)) to.target = vm.ToString(from.v_[f::kTarget]);
   if (has(f::kAlign)) {
-    const std::string a = vm.ToString(from.v_[f::kAlign]);
-    to.align = a == "right"     ? text::TextAlign::Right
-               : a == "center"  ? text::TextAlign::Center
-               : a == "justify" ? text::TextAlign::Justify
-                                : text::TextAlign::Left;
+    to.align = text::ParseAlign(vm.ToString(from.v_[f::kAlign])).value_or(text::TextAlign::Left);
   }
   if (has(f::kLeftMargin)) to.leftMargin = num(f::kLeftMargin);
   if (has(f::kRightMargin)) to.rightMargin = num(f::kRightMargin);

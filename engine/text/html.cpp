@@ -1,5 +1,6 @@
 #include "engine/text/html.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -99,8 +100,7 @@ std::optional<swf::Rgba> Color(const std::u32string& v) {
   char* end = nullptr;
   const unsigned long c = std::strtoul(s.c_str(), &end, 16);
   if (end == s.c_str()) return std::nullopt;
-  return swf::Rgba{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
-                   255};
+  return swf::Rgba::FromRgb(static_cast<std::uint32_t>(c));
 }
 
 class Parser {
@@ -129,11 +129,7 @@ class Parser {
       if (!out_.empty() && out_.Text().back() != '\r') Break();
       pending_ = false;
       if (const auto* a = t.Attr("align")) {
-        const std::string v = Ascii(*a);
-        if (v == "left") f.align = TextAlign::Left;
-        if (v == "right") f.align = TextAlign::Right;
-        if (v == "center") f.align = TextAlign::Center;
-        if (v == "justify") f.align = TextAlign::Justify;
+        if (const auto align = ParseAlign(Ascii(*a))) f.align = *align;
       }
       if (t.name == "li") f.bullet = true;
     } else if (t.name == "b") {
@@ -313,17 +309,10 @@ std::string Num(double v) {
   return buf;
 }
 
-const char* AlignName(TextAlign a) {
-  switch (a) {
-    case TextAlign::Right:
-      return "RIGHT";
-    case TextAlign::Center:
-      return "CENTER";
-    case TextAlign::Justify:
-      return "JUSTIFY";
-    default:
-      return "LEFT";
-  }
+std::string UpperAlignName(TextAlign a) {
+  std::string name = AlignName(a);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
 }
 
 }  // namespace
@@ -418,7 +407,7 @@ std::u32string ToHtml(const FormattedText& text, const TextFormat& base) {
     if (pf.leading != 0) a += " LEADING=\"" + Num(pf.leading) + "\"";
     if (!pf.tabStops.empty()) a += " TABSTOPS=\"" + TabStops(pf.tabStops) + "\"";
     if (!a.empty()) out += FromAscii("<TEXTFORMAT" + a + ">");
-    out += pf.bullet ? U"<LI>" : FromAscii(std::string("<P ALIGN=\"") + AlignName(pf.align) + "\">");
+    out += pf.bullet ? U"<LI>" : FromAscii("<P ALIGN=\"" + UpperAlignName(pf.align) + "\">");
     WriteRuns(text, start, end, pf, out);
     out += pf.bullet ? U"</LI>" : U"</P>";
     if (!a.empty()) out += U"</TEXTFORMAT>";

@@ -3,7 +3,9 @@
 // units ActionScript's TextFormat uses: pixels for sizes, margins, indents,
 // leading and letter spacing.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "swf/records/geometry.h"
@@ -12,6 +14,27 @@
 namespace engine::text {
 
 using swf::TextAlign;
+
+// An alignment's name as scripts and HTML write it, in lower case ("left" ...).
+inline const char* AlignName(TextAlign a) {
+  switch (a) {
+    case TextAlign::Right:
+      return "right";
+    case TextAlign::Center:
+      return "center";
+    case TextAlign::Justify:
+      return "justify";
+    default:
+      return "left";
+  }
+}
+
+// The alignment a lower-case name gives; none for any other text.
+inline std::optional<TextAlign> ParseAlign(std::string_view name) {
+  for (TextAlign a : {TextAlign::Left, TextAlign::Right, TextAlign::Center, TextAlign::Justify})
+    if (name == AlignName(a)) return a;
+  return std::nullopt;
+}
 
 struct TextFormat {
   // Character format.

@@ -11,6 +11,12 @@ namespace swf {
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;  // straight (not premultiplied) alpha
+  // From and to a 0xRRGGBB number, as scripts and HTML write colours.
+  static constexpr Rgba FromRgb(std::uint32_t rgb, std::uint8_t alpha = 255) {
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+            alpha};
+  }
+  constexpr std::uint32_t Rgb() const { return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b; }
   bool operator==(const Rgba&) const = default;
 };
 

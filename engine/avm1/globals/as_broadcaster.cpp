@@ -62,6 +62,13 @@ Value Initialize(Vm& vm, Value, Args args) {
 
 }  // namespace
 
+void MakeBroadcaster(Vm& vm, Object* o) {
+  Object* broadcaster = vm.Get(vm.global(), vm.Intern("AsBroadcaster")).AsObject();
+  if (!broadcaster) return;
+  Value self(o);
+  vm.CallMethod(Value(broadcaster), vm.Intern("initialize"), Args{&self, 1});
+}
+
 void InstallAsBroadcaster(Vm& vm) {
   Object* proto = vm.NewObject();
   NativeFunction* ctor = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, proto);

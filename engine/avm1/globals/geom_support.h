@@ -6,24 +6,13 @@
 #include <vector>
 
 #include "engine/avm1/function.h"
+#include "engine/avm1/globals/package.h"
 #include "engine/avm1/vm.h"
 
 namespace avm1::geom {
 
 // _global.flash.geom (SWF 8 and later), made on first use.
-inline Object* Package(Vm& vm) {
-  Object* flash = vm.Get(vm.global(), vm.Intern("flash")).AsObject();
-  if (!flash) {
-    flash = vm.NewObject();
-    vm.global()->Define(vm.Intern("flash"), Value(flash), flag::DontEnum | flag::Version8);
-  }
-  Object* geom = vm.Get(flash, vm.Intern("geom")).AsObject();
-  if (!geom) {
-    geom = vm.NewObject();
-    flash->Define(vm.Intern("geom"), Value(geom));
-  }
-  return geom;
-}
+inline Object* Package(Vm& vm) { return FlashPackage(vm, "geom"); }
 
 // The `+` operator.
 inline Value Add(Vm& vm, Value x, Value y) {

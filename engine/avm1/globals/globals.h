@@ -13,6 +13,9 @@ void InstallMath(Vm& vm);
 void InstallDate(Vm& vm);
 void InstallError(Vm& vm);
 void InstallAsBroadcaster(Vm& vm);
+// Gives `o` a listener list and broadcastMessage/addListener/removeListener
+// through the global AsBroadcaster.initialize.
+void MakeBroadcaster(Vm& vm, Object* o);
 void InstallTimers(Vm& vm);     // setInterval, clearInterval, setTimeout, clearTimeout
 void InstallFunctions(Vm& vm);  // trace, escape, unescape, parseInt, parseFloat, isNaN, isFinite, getTimer, ASnative
 void InstallXmlNode(Vm& vm);

@@ -11,13 +11,6 @@ namespace avm1 {
 
 namespace {
 
-// Gives `o` a listener list and addListener/removeListener/broadcastMessage.
-void MakeBroadcaster(Vm& vm, Object* o) {
-  Value bc = vm.Get(vm.global(), vm.Intern("AsBroadcaster"));
-  Value arg(o);
-  vm.CallMethod(bc, vm.Intern("initialize"), Args{&arg, 1});
-}
-
 int KeyArg(Vm& vm, Args args) { return static_cast<int>(ToInt32(vm.ToNumber(args[0]))); }
 
 Value KeyIsDown(Vm& vm, Value, Args args) { return Value(vm.host().KeyIsDown(KeyArg(vm, args))); }

@@ -20,13 +20,4 @@ inline Object* FlashPackage(Vm& vm, std::string_view name) {
   return package;
 }
 
-// Gives `o` a listener list and broadcastMessage/addListener/removeListener,
-// as AsBroadcaster.initialize does.
-inline void MakeBroadcaster(Vm& vm, Object* o) {
-  Object* broadcaster = vm.Get(vm.global(), vm.Intern("AsBroadcaster")).AsObject();
-  if (!broadcaster) return;
-  Value self(o);
-  vm.CallMethod(Value(broadcaster), vm.Intern("initialize"), Args{&self, 1});
-}
-
 }  // namespace avm1
