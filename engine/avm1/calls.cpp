@@ -13,7 +13,9 @@ Value Vm::CallValue(Frame&, Value fn, Value self, std::vector<Value>& args, Obje
 
 Value Vm::CallMethodOp(Frame&, Value obj, Value nameV, std::vector<Value>& args) {
   Args a{args.data(), args.size()};
-  bool noName = nameV.IsUndefined() || (nameV.IsString() && nameV.str->s().empty());
+  // No name, or one that converts to the empty string: the value itself is called.
+  Str* name = nameV.IsUndefined() ? atoms_.empty : Key(nameV);
+  bool noName = name == atoms_.empty;
   Object* o = obj.AsObject();
   if (o && o->cls_ == Cls::Super) {
     Value self = o->prim_;
@@ -24,12 +26,11 @@ Value Vm::CallMethodOp(Frame&, Value obj, Value nameV, std::vector<Value>& args)
     if (!o->proto_) return Value();
     Value m;
     Object* holder = nullptr;
-    Lookup(o->proto_, Key(nameV), &m, &holder);
+    Lookup(o->proto_, name, &m, &holder);
     return CallDirect(m, self, a, holder);
   }
   // A function called by itself through CallMethod has no `this`.
   if (noName) return CallDirect(obj, Value(), a);
-  Str* name = Key(nameV);
   Value m;
   Object* holder = nullptr;
   if (o) {

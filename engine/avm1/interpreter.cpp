@@ -215,9 +215,10 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
   auto push = [&](Value v) { S.push_back(v); };
   auto pushBool = [&](bool x) { S.push_back(f.version < 5 ? Value(x ? 1.0 : 0.0) : Value(x)); };
   auto popArgs = [&](std::vector<Value>& out) {
+    // A count past what the stack holds takes everything there is.
     double n = Num(pop());
-    std::size_t count = (n > 0 && n < 1e7) ? static_cast<std::size_t>(n) : 0;
-    count = std::min(count, S.size() > sb ? S.size() - sb : 0);
+    std::size_t avail = S.size() > sb ? S.size() - sb : 0;
+    std::size_t count = n > 0 ? (n < static_cast<double>(avail) ? static_cast<std::size_t>(n) : avail) : 0;
     out.clear();
     for (std::size_t i = 0; i < count; ++i) out.push_back(pop());
   };
@@ -704,6 +705,11 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         popArgs(argv);
         Value self;
         Value fn = LookupFunction(f, name, &self);
+        // `super(...)` by name calls the constructor above, as CallMethod does.
+        if (fn.IsObject() && fn.obj->cls_ == Cls::Super) {
+          push(CallMethodOp(f, fn, Value(), argv));
+          break;
+        }
         push(CallValue(f, fn, self, argv, nullptr));
         break;
       }
@@ -760,9 +766,14 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       }
       case op::InitObject: {
         double n = Num(pop());
-        std::size_t count = (n > 0 && n < 1e7) ? static_cast<std::size_t>(n) : 0;
+        std::size_t pairsHeld = (S.size() > sb ? S.size() - sb : 0) / 2;
+        // More pairs than the stack holds: no object, and nothing is taken.
+        if (n > static_cast<double>(pairsHeld)) {
+          push(Value());
+          break;
+        }
+        std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
         Object* o = NewObject();
-        count = std::min(count, (S.size() > sb ? S.size() - sb : 0) / 2);
         std::vector<std::pair<Value, Value>> pairs;
         for (std::size_t i = 0; i < count; ++i) {
           Value v = pop();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/interval.h"
@@ -245,6 +246,11 @@ bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
   atom = heap_.Intern(atom);
   if (atom == atoms_.proto || (!CaseSensitive() && atom->lower_ == atoms_.proto)) {
     if (holder) *holder = o;
+    // `super` stands for the prototype it reads from: its __proto__ is that one's.
+    if (o->cls_ == Cls::Super) {
+      *out = o->proto_ && o->proto_->proto_ ? Value(o->proto_->proto_) : Value();
+      return true;
+    }
     *out = o->protoDeleted_ ? Value() : (o->proto_ ? Value(o->proto_) : o->protoPrim_);
     return !o->protoDeleted_;
   }
@@ -440,30 +446,27 @@ bool Vm::Delete(Object* o, Str* atom) {
 }
 
 std::vector<Str*> Vm::Enumerate(Object* o) {
-  std::vector<Str*> out;
-  std::vector<Str*> seen;
+  // Names are gathered from the object outwards along its prototypes, each
+  // object's in the order they were added, a name seen before skipped (a
+  // hidden one still hides those further out); the newest comes out first.
+  std::vector<std::pair<Str*, bool>> order;  // name, enumerable
+  std::unordered_set<Str*> seen;
   bool cs = CaseSensitive();
-  auto shadowed = [&](Str* a) {
-    for (Str* s : seen)
-      if (cs ? s == a : s->lower_ == a->lower_) return true;
-    return false;
+  auto add = [&](Str* name, bool enumerable) {
+    if (seen.insert(cs ? name : name->lower_).second) order.emplace_back(name, enumerable);
   };
+  std::vector<Str*> special;
   int hops = 0;
   for (Object* cur = o; cur && hops < 256; cur = cur->proto_, ++hops) {
-    std::vector<Str*> special;
+    for (const Property& p : cur->props_.All())
+      add(p.name, !(p.flags & flag::DontEnum) && VisibleIn(p.flags, version_));
+    special.clear();
     cur->EnumerateSpecial(*this, special);
-    for (Str* s : special) {
-      if (!shadowed(s)) out.push_back(s);
-      seen.push_back(s);
-    }
-    auto& all = cur->props_.All();
-    for (std::size_t i = all.size(); i-- > 0;) {
-      const Property& p = all[i];
-      if (shadowed(p.name)) continue;
-      seen.push_back(p.name);
-      if (!(p.flags & flag::DontEnum) && VisibleIn(p.flags, version_)) out.push_back(p.name);
-    }
+    for (std::size_t i = special.size(); i-- > 0;) add(special[i], true);
   }
+  std::vector<Str*> out;
+  for (std::size_t i = order.size(); i-- > 0;)
+    if (order[i].second) out.push_back(order[i].first);
   return out;
 }
 
@@ -560,7 +563,7 @@ Value Vm::Construct(Value ctorv, Args args) {
   else
     obj = heap_.New<Object>(proto, nf ? nf->makes_ : Cls::Object);
   obj->Define(atoms_.ctor2, Value(ctor), flag::DontEnum);
-  if (version_ <= 5) obj->Define(atoms_.constructor, Value(ctor), flag::DontEnum);
+  if (version_ <= 6) obj->Define(atoms_.constructor, Value(ctor), flag::DontEnum);
   if (nf && nf->construct_) {
     Value local[8];
     std::vector<Value> heapArgs;

@@ -104,6 +104,30 @@ TEST(Avm1Vm, PropertyFlagsAndEnumerationOrder) {
   EXPECT_FALSE(vm.Has(o, vm.Intern("c")));
 }
 
+TEST(Avm1Vm, EnumerationWalksOutwardAndListsTheNewestFirst) {
+  // base {c, b, a} then d; o {__proto__: base} with c and e: base's names come
+  // first, its c hidden by o's own one.
+  LogHost host;
+  avm1::Vm vm(host, 8);
+  avm1::Object* base = vm.NewObject();
+  for (const char* n : {"c", "b", "a", "d"}) vm.Set(base, vm.Intern(n), avm1::Value(1));
+  avm1::Object* o = vm.heap().New<avm1::Object>(base);
+  for (const char* n : {"c", "e"}) vm.Set(o, vm.Intern(n), avm1::Value(2));
+  std::string names;
+  for (avm1::Str* s : vm.Enumerate(o)) names += s->s();
+  EXPECT_EQ(names, "dabec");
+}
+
+TEST(Avm1Vm, CountsPastTheStackDepth) {
+  // InitObject asking for more pairs than the stack holds makes nothing and
+  // takes nothing; `new` takes every value there is.
+  Asm a;
+  a.Str("a").Str("b").Str("c").Num(4294967297.0).Op(op::InitObject);
+  for (int i = 0; i < 4; ++i) a.Op(op::Trace);
+  a.Str("x").Str("y").Num(6442450944.0).Str("Object").Op(op::NewObject).Op(op::Trace).Op(op::Trace);
+  EXPECT_EQ(RunList(a), "undefined\nc\nb\na\ny\nundefined\n");
+}
+
 TEST(Avm1Vm, VersionGatedPropertiesExistOnlyForTheirVersions) {
   struct Case {
     std::uint16_t flags;

@@ -155,6 +155,8 @@ void InstallFunctions(Vm& vm) {
   vm.Method(g, "updateAfterEvent", Nothing);
   g->Define(vm.Intern("NaN"), Value(std::nan("")), flag::DontEnum);
   g->Define(vm.Intern("Infinity"), Value(HUGE_VAL), flag::DontEnum);
+  // The reference's global object also holds an `o` that is null.
+  g->Define(vm.Intern("o"), Value::Null(), flag::DontEnum);
 }
 
 }  // namespace avm1
