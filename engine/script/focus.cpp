@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/display/button.h"
+#include "engine/display/edit_text.h"
 #include "engine/display/movie_clip.h"
 #include "engine/library/library.h"
 #include "engine/script/clip_ref.h"
@@ -50,13 +51,27 @@ bool Focus::Selectable(DisplayObject& field) {
   return ref && field.GetType() == DisplayObject::Type::EditText && FieldFlag(runner_.Machine(), *ref, field, false);
 }
 
+EditText* Focus::SelectionField() const {
+  DisplayObject* focused = Current();
+  if (telling_ || !focused || focused->GetType() != DisplayObject::Type::EditText) return nullptr;
+  auto* field = static_cast<EditText*>(focused);
+  return field->Model().Selectable() ? field : nullptr;
+}
+
 void Focus::Set(DisplayObject* target) {
   DisplayObject* old = Current();
   if (!old) current_.reset();
-  if (old == target) return;
+  std::shared_ptr<DisplayObject> keepTarget = target ? target->shared_from_this() : nullptr;
+  if (old != target) Tell(old, target);
+  if (target && target->GetType() == DisplayObject::Type::EditText && Current() == target) {
+    static_cast<EditText*>(target)->Model().SelectAll();
+  }
+}
+
+void Focus::Tell(DisplayObject* old, DisplayObject* target) {
   std::shared_ptr<DisplayObject> keepOld = old ? old->shared_from_this() : nullptr;
   current_ = target ? target->weak_from_this() : std::weak_ptr<DisplayObject>{};
-  selection_ = {};
+  telling_ = true;
   avm1::Vm& vm = runner_.Machine();
   ClipRef* oldRef = old ? runner_.ObjectFor(*old) : nullptr;
   ClipRef* newRef = target ? runner_.ObjectFor(*target) : nullptr;
@@ -69,6 +84,7 @@ void Focus::Set(DisplayObject* target) {
   if (avm1::Object* selection = vm.Get(vm.global(), vm.Intern("Selection")).AsObject()) {
     vm.CallMethodFromHost(selection, "broadcastMessage", {vm.Text("onSetFocus"), oldValue, newValue});
   }
+  telling_ = false;
   vm.pinned_.pop_back();
   vm.pinned_.pop_back();
 }
@@ -101,7 +117,6 @@ void Focus::Removing(DisplayObject& object) {
 void Focus::Drop(const std::shared_ptr<DisplayObject>& old) {
   // Told as a move to nowhere.
   current_.reset();
-  selection_ = {};
   avm1::Vm& vm = runner_.Machine();
   ClipRef* oldRef = runner_.ObjectFor(*old);
   const Value oldValue = oldRef ? Value(static_cast<avm1::Object*>(oldRef)) : Value::Null();

@@ -2,11 +2,15 @@
 // The keyboard focus: the one button, clip or text field that has it, how
 // scripts and the pointer move it (with onKillFocus, onSetFocus and the
 // Selection listeners told), how Tab and Shift+Tab step through the tab
-// order, and the selection in a focused text field.
+// order, and which field's selection scripts see.
 #include <memory>
 #include <vector>
 
 #include "engine/display/display_object.h"
+
+namespace engine {
+class EditText;
+}
 
 namespace engine::script {
 
@@ -19,7 +23,8 @@ class Focus {
   // The focused object while it is on the display list, else null.
   DisplayObject* Current() const;
   // Moves the focus to `target` (null: nowhere) and tells the objects and the
-  // Selection listeners; nothing happens when it is already there.
+  // Selection listeners; nothing is told when it is already there. A text
+  // field that gets (or keeps) the focus has all its text selected.
   void Set(DisplayObject* target);
   // Whether scripts may give `object` the focus: buttons, text fields, and clips
   // that are focusEnabled or act as buttons.
@@ -35,21 +40,19 @@ class Focus {
   // The objects Tab steps through, in order.
   std::vector<DisplayObject*> TabOrder();
 
-  // The selection in the focused text field (-1 when there is none).
-  struct Selection {
-    int begin = -1, end = -1, caret = -1;
-  };
-  const Selection& FieldSelection() const { return selection_; }
-  void SetFieldSelection(Selection s) { selection_ = s; }
+  // The focused text field whose selection scripts see: a selectable field,
+  // once the focus change has been told; else null.
+  EditText* SelectionField() const;
 
  private:
   bool Tabbable(DisplayObject& object);
+  void Tell(DisplayObject* old, DisplayObject* target);
   void Drop(const std::shared_ptr<DisplayObject>& old);
   void Collect(DisplayObject& object, std::vector<DisplayObject*>& out);
 
   ScriptRunner& runner_;
   std::weak_ptr<DisplayObject> current_;
-  Selection selection_;
+  bool telling_ = false;  // onKillFocus, onSetFocus and the listeners are being told
 };
 
 }  // namespace engine::script

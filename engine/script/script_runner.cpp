@@ -5,11 +5,13 @@
 #include "engine/data/loaded_text.h"
 #include "engine/display/button.h"
 #include "engine/display/button_input.h"
+#include "engine/display/edit_text.h"
 #include "engine/display/movie_clip.h"
 #include "engine/loading/data_load_policy.h"
 #include "engine/loading/local_file.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
+#include "engine/script/field_editing.h"
 #include "engine/script/input_properties.h"
 #include "engine/script/movie_clip_class.h"
 #include "engine/script/movie_clip_loader.h"
@@ -108,6 +110,7 @@ ClipRef* ScriptRunner::ObjectFor(DisplayObject& object) {
   }
   auto* ref = vm.heap().New<ClipRef>(proto, *this, object.weak_from_this());
   objects_[&object] = ref;
+  if (object.GetType() == DisplayObject::Type::EditText) InitFieldObject(vm, *ref);
   return ref;
 }
 
@@ -380,6 +383,7 @@ void ScriptRunner::AfterInputEvents(const InputEvent& event) {
       return o.GetType() == DisplayObject::Type::EditText && focus_.Selectable(o);
     });
     focus_.Set(field);
+    if (field) PlaceCaret(static_cast<EditText&>(*field), event.x, event.y);
   }
 }
 
@@ -416,6 +420,10 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       break;
     case Kind::FocusLost:
       focus_.Set(nullptr);
+      break;
+    case Kind::TextInput:
+    case Kind::TextControl:
+      EditFocusedField(*this, event);
       break;
     case Kind::KeyUp:
       keysDown_.erase(event.keyCode);

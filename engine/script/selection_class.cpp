@@ -6,6 +6,7 @@
 #include "engine/avm1/function.h"
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/vm.h"
+#include "engine/display/edit_text.h"
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/focus.h"
@@ -66,31 +67,26 @@ Value SetFocus(Vm& vm, Value, Args args) {
   return Value(true);
 }
 
-// The focused text field's selection, or -1 without one.
-int Index(Vm& vm, int Focus::Selection::*member) {
+// An index of the focused text field's selection, or -1 without one.
+template <std::size_t (text::EditTextModel::*Member)() const>
+Value Index(Vm& vm, Value, Args) {
   ScriptRunner* runner = ScriptRunner::Of(vm);
-  if (!runner) return -1;
-  DisplayObject* focused = runner->GetFocus().Current();
-  if (!focused || focused->GetType() != DisplayObject::Type::EditText) return -1;
-  return runner->GetFocus().FieldSelection().*member;
+  EditText* field = runner ? runner->GetFocus().SelectionField() : nullptr;
+  return Value(field ? static_cast<double>((field->Model().*Member)()) : -1.0);
 }
 
+// setSelection(anchor, caret): the caret goes to the second index (the end of
+// the text without one); indices are clamped to the text.
 Value SetSelection(Vm& vm, Value, Args args) {
   ScriptRunner* runner = ScriptRunner::Of(vm);
-  DisplayObject* focused = runner ? runner->GetFocus().Current() : nullptr;
-  if (!focused || focused->GetType() != DisplayObject::Type::EditText || args.size() == 0) return Value();
-  ClipRef* ref = runner->ObjectFor(*focused);
-  int length = 0;  // characters of the field's text
-  for (const char c : vm.ToString(vm.Get(ref, vm.Intern("text"))))
-    length += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  EditText* field = runner ? runner->GetFocus().SelectionField() : nullptr;
+  if (!field || args.size() == 0) return Value();
+  const double length = static_cast<double>(field->Model().Formatted().size());
   auto clamp = [&](Value v) {
     const double d = vm.ToNumber(v);
-    if (std::isnan(d)) return length;
-    return static_cast<int>(std::clamp(d, 0.0, static_cast<double>(length)));
+    return static_cast<std::size_t>(std::isnan(d) ? length : std::clamp(d, 0.0, length));
   };
-  const int a = clamp(args[0]);
-  const int b = args.size() > 1 ? clamp(args[1]) : length;
-  runner->GetFocus().SetFieldSelection({std::min(a, b), std::max(a, b), b});
+  field->Model().SetSelection(clamp(args[0]), args.size() > 1 ? clamp(args[1]) : clamp(Value(length)));
   return Value();
 }
 
@@ -102,9 +98,9 @@ void InstallSelection(Vm& vm) {
   avm1::MakeBroadcaster(vm, selection);
   vm.Method(selection, "getFocus", GetFocus);
   vm.Method(selection, "setFocus", SetFocus);
-  vm.Method(selection, "getBeginIndex", [](Vm& vm, Value, Args) { return Value(Index(vm, &Focus::Selection::begin)); });
-  vm.Method(selection, "getEndIndex", [](Vm& vm, Value, Args) { return Value(Index(vm, &Focus::Selection::end)); });
-  vm.Method(selection, "getCaretIndex", [](Vm& vm, Value, Args) { return Value(Index(vm, &Focus::Selection::caret)); });
+  vm.Method(selection, "getBeginIndex", Index<&text::EditTextModel::SelectionBegin>);
+  vm.Method(selection, "getEndIndex", Index<&text::EditTextModel::SelectionEnd>);
+  vm.Method(selection, "getCaretIndex", Index<&text::EditTextModel::Caret>);
   vm.Method(selection, "setSelection", SetSelection);
 }
 

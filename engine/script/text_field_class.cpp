@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/avm1/globals/accessor.h"
+#include "engine/avm1/globals/globals.h"
 #include "engine/display/edit_text.h"
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_ref.h"
@@ -387,6 +388,14 @@ void SetFieldText(ScriptRunner& runner, EditText& field, std::u32string_view tex
     m.SetText(text);
   }
   WriteFieldVariable(runner, field);
+}
+
+void InitFieldObject(Vm& vm, avm1::Object& field) {
+  avm1::MakeBroadcaster(vm, &field);
+  const Value listeners = vm.Get(&field, vm.Intern("_listeners"));
+  if (avm1::Object* list = listeners.AsObject(); list && list->cls_ == avm1::Cls::Array) {
+    static_cast<avm1::ArrayObject*>(list)->elems_.push_back(Value(&field));
+  }
 }
 
 void InstallTextField(Vm& vm, avm1::Object* clipProto) {

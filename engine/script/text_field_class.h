@@ -16,6 +16,10 @@ class ScriptRunner;
 // Installs TextField on the global object and createTextField on `clipProto`.
 void InstallTextField(avm1::Vm& vm, avm1::Object* clipProto);
 
+// A text field's new script object: a broadcaster (onChanged) whose first
+// listener is itself.
+void InitFieldObject(avm1::Vm& vm, avm1::Object& field);
+
 // Text a script or the user gave a field: stored, and written to the
 // field's variable when it has one.
 void SetFieldText(ScriptRunner& runner, EditText& field, std::u32string_view text, bool html);

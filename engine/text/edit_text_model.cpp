@@ -77,7 +77,7 @@ std::u32string EditTextModel::HtmlText() const {
 void EditTextModel::SetHtmlText(std::u32string_view html) {
   // HTML paragraphs are left-aligned unless they say otherwise.
   newFormat_.align = TextAlign::Left;
-  text_ = ParseHtml(html, newFormat_, true, swfVersion_);
+  text_ = ParseHtml(html, newFormat_, params_.multiline, swfVersion_);
   Invalidate();
 }
 
@@ -154,9 +154,9 @@ void EditTextModel::ApplyAutoSize() const {
   }
 }
 
-void EditTextModel::SetSelection(std::size_t begin, std::size_t end) {
-  selBegin_ = std::min({begin, end, text_.size()});
-  selEnd_ = std::min(std::max(begin, end), text_.size());
+void EditTextModel::SetSelection(std::size_t anchor, std::size_t caret) {
+  anchor_ = std::min(anchor, text_.size());
+  caret_ = std::min(caret, text_.size());
 }
 
 void EditTextModel::Replace(std::size_t begin, std::size_t end, std::u32string_view text) {
@@ -165,8 +165,32 @@ void EditTextModel::Replace(std::size_t begin, std::size_t end, std::u32string_v
   std::u32string clean;
   for (char32_t c : text) clean.push_back(c == '\n' ? U'\r' : c);
   text_.Replace(begin, end, clean, newFormat_);
-  selBegin_ = selEnd_ = begin + clean.size();
+  anchor_ = caret_ = begin + clean.size();
   Invalidate();
+}
+
+std::size_t EditTextModel::IndexAt(double x, double y) const {
+  const TextLayout& l = Layout();
+  if (l.lines.empty()) return 0;
+  // Into layout space: the lines scrolled up and left, from the top gutter.
+  const int scroll = std::clamp(look_.scroll, 1, static_cast<int>(l.lines.size()));
+  y = y - (bounds_.yMin + kGutter) + l.lines[scroll - 1].top;
+  x += look_.hscroll;
+  // The line whose band holds y (below them all: the last).
+  const LayoutLine* line = &l.lines.back();
+  for (const LayoutLine& candidate : l.lines) {
+    if (y < candidate.top + candidate.ascent + candidate.descent + candidate.leading) {
+      line = &candidate;
+      break;
+    }
+  }
+  // Before the first character whose middle lies right of x.
+  std::size_t index = line->begin;
+  for (std::size_t n = 0; n + 1 < line->edges.size(); ++n) {
+    if (x < (line->edges[n] + line->edges[n + 1]) / 2) break;
+    ++index;
+  }
+  return std::min(index, line->end);
 }
 
 void EditTextModel::SetTextColor(swf::Rgba c) {

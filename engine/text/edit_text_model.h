@@ -36,12 +36,19 @@ class EditTextModel {
   const FormattedText& Formatted() const { return text_; }
   FormattedText& MutableFormatted();  // the caller changes formats; the layout is rebuilt
 
-  // The selection, [begin, end) in characters; a caret when empty. Kept inside the text.
-  std::size_t SelectionBegin() const { return std::min(selBegin_, text_.size()); }
-  std::size_t SelectionEnd() const { return std::min(selEnd_, text_.size()); }
-  void SetSelection(std::size_t begin, std::size_t end);
+  // The selection runs from its anchor to the caret (either way round); a
+  // caret alone when they meet. The field keeps it while the text changes,
+  // read inside the text.
+  std::size_t SelectionBegin() const { return std::min(Anchor(), Caret()); }
+  std::size_t SelectionEnd() const { return std::max(Anchor(), Caret()); }
+  std::size_t Anchor() const { return std::min(anchor_, text_.size()); }
+  std::size_t Caret() const { return std::min(caret_, text_.size()); }
+  void SetSelection(std::size_t anchor, std::size_t caret);
+  void SelectAll() { SetSelection(0, text_.size()); }
   // Replaces [begin, end) with `text` in the new-text format; the caret goes after it.
   void Replace(std::size_t begin, std::size_t end, std::u32string_view text);
+  // The character index nearest a point in field space (twips): where a click puts the caret.
+  std::size_t IndexAt(double x, double y) const;
 
   const TextFormat& NewTextFormat() const { return newFormat_; }
   void SetNewTextFormat(const TextFormat& f) { newFormat_ = f; }
@@ -119,7 +126,7 @@ class EditTextModel {
   bool mouseWheel_ = true, advancedAntiAlias_ = false;
   double sharpness_ = 0, thickness_ = 0;
   std::string gridFitType_ = "pixel";
-  std::size_t selBegin_ = 0, selEnd_ = 0;
+  std::size_t anchor_ = 0, caret_ = 0;
   std::optional<std::u32string> restrict_;
   AutoSize autoSize_ = AutoSize::None;
   mutable bool dirty_ = true;

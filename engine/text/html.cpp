@@ -110,8 +110,10 @@ class Parser {
   }
 
   void Text(char32_t c) {
+    // Line ends in the source break the text even in single-line fields.
     if (c == '\n' || c == '\r') {
-      Break();
+      pending_ = false;
+      out_.Append(U"\r", stack_.back().format);
       return;
     }
     StartPendingParagraph();

@@ -12,7 +12,8 @@
 namespace engine::text {
 
 // `html` is already decoded; `base` is the format outside every tag.
-// `multiline` false: paragraphs and line breaks do not break the text.
+// `multiline` false: paragraphs and <br> do not break the text (line ends in
+// the source still do).
 // Text between tags that is only white space is dropped; `kerning` is read
 // from SWF 8 on.
 FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline = true, int swfVersion = 8);

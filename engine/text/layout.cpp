@@ -198,8 +198,10 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       const double baseline = top + m.ascent;
       line.firstGlyph = out.glyphs.size();
       double pen = line.x;
+      line.edges.reserve(j - i + 1);
       for (std::size_t n = i; n < j; ++n) {
         const Item& it = items[n];
+        line.edges.push_back(pen);
         if (it.glyph && it.font && !IsBreakSpace(it.c)) {
           out.glyphs.push_back({it.font, *it.glyph, pen, baseline, it.size, it.format->color, it.index});
         }
@@ -215,6 +217,7 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
         }
         pen += advance;
       }
+      line.edges.push_back(pen);
       line.glyphEnd = out.glyphs.size();
       line.width += spaceExtra > 0 ? std::max(0.0, width - lineWidth) : 0;
       out.textWidth = std::max(out.textWidth, line.width + marginLeft + indent + marginRight);

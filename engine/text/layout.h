@@ -46,6 +46,7 @@ struct LayoutLine {
   double top = 0;                               // twips, relative to the first line's top
   double ascent = 0, descent = 0, leading = 0;  // twips
   std::size_t firstGlyph = 0, glyphEnd = 0;     // into TextLayout::glyphs
+  std::vector<double> edges;                    // twips: where each character starts, then the end of the last
 };
 
 struct Underline {

@@ -48,8 +48,8 @@ TEST(Html, TagsEntitiesAndParagraphs) {
   EXPECT_EQ(t.FormatAt(4, base).align, TextAlign::Left);
   EXPECT_TRUE(t.FormatAt(t.size() - 2, base).underline);
   EXPECT_FALSE(t.FormatAt(t.size() - 1, base).underline);
-  // Single-line fields keep the text on one line.
-  EXPECT_EQ(ParseHtml(U"<p>a</p><p>b<br>c</p>", base, false).Text(), U"abc");
+  // Single-line fields ignore paragraphs and <br>; line ends in the source still break.
+  EXPECT_EQ(ParseHtml(U"<p>a</p><p>b<br>c\nd</p>", base, false).Text(), U"abc\rd");
   // An unfinished tag ends the text.
   EXPECT_EQ(ParseHtml(U"ab<font", base).Text(), U"ab");
 }
