@@ -17,6 +17,7 @@
 #include "engine/script/movie_clip_loader.h"
 #include "engine/script/selection_class.h"
 #include "engine/script/text_field_class.h"
+#include "engine/script/text_snapshot_class.h"
 #include "engine/script/text_variables.h"
 #include "engine/timeline_sound.h"
 #include "swf/place_object.h"
@@ -72,6 +73,7 @@ avm1::Vm& ScriptRunner::Created() {
     InstallSound(*vm_);
     InstallMovieClipLoader(*vm_);
     InstallTextField(*vm_, vm_->clipProto_);
+    InstallTextSnapshot(*vm_, vm_->clipProto_);
     InstallInputProperties(*vm_);
     InstallSelection(*vm_);
   }

@@ -9,6 +9,7 @@
 #include "engine/text/html.h"
 #include "engine/text/layout.h"
 #include "engine/text/static_text.h"
+#include "engine/text/text_snapshot.h"
 #include "tests/support/text_writer.h"
 
 namespace {
@@ -174,6 +175,34 @@ TEST(StaticTextLayout, RecordsCarryFontColourAndPen) {
   EXPECT_DOUBLE_EQ(glyphs[2].y, 700);
   EXPECT_EQ(glyphs[2].color, (swf::Rgba{1, 2, 3, 255}));
   EXPECT_DOUBLE_EQ(glyphs[2].size, 400);
+}
+
+TEST(TextSnapshotTest, FindSliceAndSelect) {
+  TextSnapshot s(U"ABCDEFG");
+  struct Find {
+    double from;
+    const char32_t* needle;
+    bool caseSensitive;
+    int expected;
+  };
+  const Find finds[] = {{0, U"CD", true, 2},  {2, U"CD", true, 2},  {3, U"CD", true, -1},
+                        {0, U"cd", true, -1}, {0, U"cd", false, 2}, {0, U"", false, -1},
+                        {-1, U"A", true, -1}, {7, U"G", true, -1},  {0, U"GH", true, -1}};
+  for (const Find& f : finds) EXPECT_EQ(s.Find(f.from, f.needle, f.caseSensitive), f.expected) << f.from;
+  EXPECT_EQ(s.Slice(1, 3), U"BC");
+  EXPECT_EQ(s.Slice(-5, 100), U"ABCDEFG");
+  EXPECT_EQ(s.Slice(4, 2), U"");
+  s.Select(1, 3, true);
+  s.Select(2, 3, false);
+  EXPECT_TRUE(s.AnySelected(0, 2));
+  EXPECT_FALSE(s.AnySelected(2, 7));
+  EXPECT_EQ(s.SelectedText(), U"B");
+  // Glyph indices become characters through their record's font; unknown fonts are skipped.
+  swf::StaticText text;
+  text.records = {
+      {1, {}, {}, {}, 400, {{1, 0}, {0, 0}}}, {7, {}, {}, {}, 400, {{0, 0}}}, {{}, {}, {}, {}, {}, {{2, 0}}}};
+  const std::vector<std::uint16_t> codes = {'x', 'y', 'z'};
+  EXPECT_EQ(StaticTextCharacters(text, [&](std::uint16_t id) { return id == 1 ? &codes : nullptr; }), U"yx");
 }
 
 TEST(DeviceFontsTest, NamesMapToDejaVuOrTheOverride) {
