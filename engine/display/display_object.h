@@ -80,7 +80,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void SetTransformedByScript(bool on) { transformedByScript_ = on; }
 
   // What scripts see (px, percent, degrees, 0..100).
-  double X() const { return matrix_.tx / 20.0; }
+  virtual double X() const { return matrix_.tx / 20.0; }
   double Y() const { return matrix_.ty / 20.0; }
   double XScale() const;
   double YScale() const;
@@ -88,7 +88,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   double Alpha() const { return cxform_.aMul * 100.0; }
   double Width() const;
   double Height() const;
-  void SetX(double px);
+  virtual void SetX(double px);
   void SetY(double px);
   void SetXScale(double percent);
   void SetYScale(double percent);

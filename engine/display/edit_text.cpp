@@ -51,4 +51,8 @@ Bounds EditText::LocalBounds() const {
                 static_cast<double>(std::max(r.xMin, r.xMax)), static_cast<double>(std::max(r.yMin, r.yMax)), false};
 }
 
+double EditText::X() const { return DisplayObject::X() + model_->AutoSizeShift() / 20.0; }
+
+void EditText::SetX(double px) { DisplayObject::SetX(px - model_->AutoSizeShift() / 20.0); }
+
 }  // namespace engine

@@ -26,6 +26,10 @@ class EditText final : public DisplayObject {
   std::string& ShownVariableValue() { return shownValue_; }
 
   Bounds LocalBounds() const override;
+  // _x counts where auto size moved the box: a field that grows to the left
+  // (or both ways) moves left.
+  double X() const override;
+  void SetX(double px) override;
 
  private:
   void Build(const swf::EditText& def, Context& context, const std::shared_ptr<Library>& library);

@@ -20,10 +20,11 @@ TextFormat DefaultFormat(const swf::EditText& def, const DefinedFont& font) {
   if (def.hasLayout) {
     // HTML fields start left-aligned; their paragraphs say otherwise.
     f.align = def.html ? TextAlign::Left : def.align;
-    f.leftMargin = def.leftMargin / 20.0;
-    f.rightMargin = def.rightMargin / 20.0;
-    f.indent = def.indent / 20.0;
-    f.leading = def.leading / 20.0;
+    // Formats hold whole pixels: the twips of the definition are truncated.
+    f.leftMargin = std::trunc(def.leftMargin / 20.0);
+    f.rightMargin = std::trunc(def.rightMargin / 20.0);
+    f.indent = std::trunc(def.indent / 20.0);
+    f.leading = std::trunc(def.leading / 20.0);
   }
   return f;
 }
@@ -33,6 +34,7 @@ EditTextModel::EditTextModel(const swf::EditText& def, const DefinedFont& font, 
       swfVersion_(swfVersion),
       newFormat_(DefaultFormat(def, font)),
       bounds_(def.bounds),
+      setXMin_(def.bounds.xMin),
       html_(def.html) {
   params_.bounds = def.bounds;
   params_.wordWrap = def.wordWrap;
@@ -88,6 +90,7 @@ FormattedText& EditTextModel::MutableFormatted() {
 
 void EditTextModel::SetBounds(const swf::Rect& r) {
   bounds_ = r;
+  setXMin_ = r.xMin;
   Invalidate();
 }
 void EditTextModel::SetWordWrap(bool v) {
@@ -129,7 +132,7 @@ void EditTextModel::ApplyAutoSize() const {
   swf::Rect b = bounds_;
   b.yMax = b.yMin + static_cast<std::int32_t>(height);
   if (!params_.wordWrap) {
-    const double width = std::ceil(layout_.textWidth + 2 * kGutter);
+    const double width = std::floor(layout_.textWidth) + 2 * kGutter;
     const std::int32_t w = static_cast<std::int32_t>(width);
     const std::int32_t oldW = b.xMax - b.xMin;
     switch (autoSize_) {

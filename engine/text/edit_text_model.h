@@ -53,8 +53,14 @@ class EditTextModel {
   const TextFormat& NewTextFormat() const { return newFormat_; }
   void SetNewTextFormat(const TextFormat& f) { newFormat_ = f; }
 
-  const swf::Rect& Bounds() const { return bounds_; }
+  // The field's box; an auto-sized box fits the current text.
+  const swf::Rect& Bounds() const {
+    if (autoSize_ != AutoSize::None) Layout();
+    return bounds_;
+  }
   void SetBounds(const swf::Rect& r);
+  // Twips auto size moved the box's left edge from where it was set.
+  double AutoSizeShift() const { return Bounds().xMin - setXMin_; }
   bool Html() const { return html_; }
   void SetHtml(bool v) { html_ = v; }
   bool WordWrap() const { return params_.wordWrap; }
@@ -118,6 +124,7 @@ class EditTextModel {
   FormattedText text_;
   TextFormat newFormat_;
   mutable swf::Rect bounds_;
+  std::int32_t setXMin_ = 0;  // the left edge the definition or a script gave
   mutable LayoutParams params_;
   mutable FieldLook look_;
   bool html_ = false;

@@ -145,9 +145,9 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
         ++j;
         if (IsBreakSpace(it.c)) lastBreak = j;
       }
-      // Trailing spaces stay on the line but do not count for its width.
+      // Trailing spaces stay on the line; in wrapped text they do not count for its width.
       std::size_t k = j;
-      while (k > i && IsBreakSpace(items[k - 1].c)) --k;
+      while (k > i && IsBreakSpace(items[k - 1].c) && params.wordWrap) --k;
       double lineWidth = 0;
       for (std::size_t n = i; n < k; ++n) lineWidth += items[n].advance;
 

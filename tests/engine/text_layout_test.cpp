@@ -159,7 +159,14 @@ TEST(Layout, ScrollFiguresAndAutoSize) {
   m.SetAutoSize(AutoSize::Left);
   m.Layout();
   EXPECT_EQ(m.Bounds().yMax, 80 + 1000);
-  EXPECT_EQ(m.Bounds().xMax, 193);  // widest line 'e': (10240 + 1280) * 200 / 20480 = 112.5, plus the gutters
+  // The widest line 'e': (10240 + 1280) * 200 / 20480 = 112.5, whole twips kept, plus the gutters.
+  EXPECT_EQ(m.Bounds().xMax, 192);
+  // Growing to the left moves the box's left edge (scripts see it in _x).
+  m.SetAutoSize(AutoSize::None);
+  m.SetBounds({0, 20, 0, 600});
+  m.SetAutoSize(AutoSize::Right);
+  EXPECT_EQ(m.Bounds().xMin, 20 - 192);
+  EXPECT_EQ(m.AutoSizeShift(), 20 - 192);
 }
 
 TEST(StaticTextLayout, RecordsCarryFontColourAndPen) {
