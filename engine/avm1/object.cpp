@@ -39,50 +39,6 @@ std::int64_t ArrayIndex(const std::string& s) {
   return n < 0x7fffffff ? n : -1;
 }
 
-void ArrayObject::Trace(Tracer& t) {
-  Object::Trace(t);
-  for (auto& v : elems_) v.Trace(t);
-}
-
-bool ArrayObject::GetSpecial(Vm& vm, Str* atom, Value* out) {
-  if (atom == vm.atoms().length) {
-    *out = Value(static_cast<double>(elems_.size()));
-    return true;
-  }
-  std::int64_t i = ArrayIndex(atom->s());
-  if (i < 0 || static_cast<std::size_t>(i) >= elems_.size()) return false;
-  *out = elems_[i];
-  return true;
-}
-
-bool ArrayObject::SetSpecial(Vm& vm, Str* atom, Value v) {
-  if (atom == vm.atoms().length) {
-    double n = vm.ToNumber(v);
-    if (n >= 0 && n < 0x7fffffff) elems_.resize(static_cast<std::size_t>(n));
-    return true;
-  }
-  std::int64_t i = ArrayIndex(atom->s());
-  if (i < 0) return false;
-  // Very sparse writes stay bounded: beyond this the element is a plain property.
-  if (static_cast<std::size_t>(i) >= elems_.size()) {
-    if (static_cast<std::size_t>(i) > elems_.size() + (1u << 22)) return false;
-    elems_.resize(i + 1);
-  }
-  elems_[i] = v;
-  return true;
-}
-
-bool ArrayObject::DeleteSpecial(Vm&, Str* atom) {
-  std::int64_t i = ArrayIndex(atom->s());
-  if (i < 0 || static_cast<std::size_t>(i) >= elems_.size()) return false;
-  elems_[i] = Value();
-  return true;
-}
-
-void ArrayObject::EnumerateSpecial(Vm& vm, std::vector<Str*>& out) {
-  for (std::size_t i = elems_.size(); i-- > 0;) out.push_back(vm.Intern(std::to_string(i)));
-}
-
 void ScriptFunction::Trace(Tracer& t) {
   Object::Trace(t);
   t.Mark(name_);

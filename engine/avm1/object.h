@@ -2,6 +2,7 @@
 // A script object: prototype link, own properties with flags, getters and
 // setters (addProperty), watchers, and the primitive a wrapper object holds.
 // Subclasses (arrays, clips) add properties that are not in the map.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,22 +66,69 @@ class Object : public Cell {
   }
 };
 
-// An array: dense elements plus the ordinary property map.
+// Where an element stands in its array's order of addition (0: a hole, no
+// element) and its property flags.
+struct ElemSlot {
+  std::uint32_t seq = 0;
+  std::uint16_t flags = 0;
+};
+
+// An array: its elements are properties named "0", "1", ... with flags and an
+// order of addition like any other; those from 0 up are kept densely in
+// `elems_` (holes read as undefined), far ones in the property map. `length_`
+// is a 32-bit count of its own that element writes raise and that deletes the
+// elements at and above it when lowered.
 class ArrayObject final : public Object {
  public:
   explicit ArrayObject(Object* proto) : Object(proto, Cls::Array) {}
-  std::size_t Bytes() const override { return Object::Bytes() + elems_.capacity() * sizeof(Value); }
+  std::size_t Bytes() const override {
+    return Object::Bytes() + elems_.capacity() * (sizeof(Value) + sizeof(ElemSlot));
+  }
   void Trace(Tracer& t) override;
   bool GetSpecial(Vm&, Str* atom, Value* out) override;
   bool SetSpecial(Vm&, Str* atom, Value v) override;
   bool DeleteSpecial(Vm&, Str* atom) override;
-  void EnumerateSpecial(Vm&, std::vector<Str*>& out) override;
-  void SetLength(std::size_t n) { elems_.resize(n); }
+
+  // Own names, oldest first, with whether each is enumerable.
+  void OwnNamesInOrder(Vm& vm, std::vector<std::pair<Str*, bool>>& out);
+  std::int32_t Length() {
+    Sync();
+    return length_;
+  }
+  // Sets the length; elements at and above a lower one are deleted.
+  void SetLength(Vm& vm, std::int32_t n);
+  // Own element `i` (no prototypes); false when there is none.
+  bool GetElem(Vm& vm, std::int64_t i, Value* out);
+  // Writes element `i` as a script does (read-only ones keep their value).
+  void SetElem(Vm& vm, std::int64_t i, Value v);
+  // Deletes element `i` unless it is don't-delete.
+  bool DeleteElem(Vm& vm, std::int64_t i);
+  // Writes element `length` (push).
+  void Append(Vm& vm, Value v);
+  // The slot of dense element `i` when it exists (not a hole).
+  ElemSlot* Present(std::size_t i) {
+    Sync();
+    return i < elems_.size() && slots_[i].seq ? &slots_[i] : nullptr;
+  }
+  // Brings the bookkeeping up to date after code that edits `elems_` directly:
+  // every element it added exists, and the length is its size.
+  void Sync() {
+    if (slots_.size() == elems_.size()) return;
+    std::size_t old = slots_.size();
+    slots_.resize(elems_.size());
+    for (std::size_t i = old; i < slots_.size(); ++i) slots_[i].seq = props_.NextSeq();
+    length_ = static_cast<std::int32_t>(std::min<std::size_t>(elems_.size(), 0x7fffffff));
+  }
 
   std::vector<Value> elems_;
+  std::vector<ElemSlot> slots_;
+  std::int32_t length_ = 0;
 };
 
 // The index an array name means ("0", "12"), or -1.
 std::int64_t ArrayIndex(const std::string& s);
+// Whether a name is an integer ("12", "-5", "4294967296") and, if so, the
+// 32-bit element number it raises the length to reach.
+bool ElementNumber(const std::string& s, std::int32_t* out);
 
 }  // namespace avm1

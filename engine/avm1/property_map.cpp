@@ -25,6 +25,7 @@ Property& PropertyMap::Add(Str* atom) {
   Property p;
   p.name = atom;
   p.key = atom->lower_;
+  p.seq = nextSeq_++;
   props_.push_back(p);
   if (index_) {
     index_->emplace(p.key, static_cast<std::uint32_t>(props_.size() - 1));

@@ -44,6 +44,7 @@ struct Property {
   Object* getter = nullptr;  // addProperty: a getter makes this a virtual property
   Object* setter = nullptr;
   std::uint16_t flags = 0;
+  std::uint32_t seq = 0;  // when it was added, among its object's properties
   bool Virtual() const { return getter != nullptr; }
 };
 
@@ -67,12 +68,15 @@ class PropertyMap {
   std::vector<Property>& All() { return props_; }
   const std::vector<Property>& All() const { return props_; }
   std::size_t Size() const { return props_.size(); }
+  // The next number in the order of addition (array elements share it).
+  std::uint32_t NextSeq() { return nextSeq_++; }
   void Trace(Tracer& t) const;
 
  private:
   Property* FindIndexed(Str* atom, bool caseSensitive);
   void Reindex();
   std::vector<Property> props_;
+  std::uint32_t nextSeq_ = 1;
   // lower-case atom -> positions of the properties with that key
   std::unique_ptr<std::unordered_multimap<Str*, std::uint32_t>> index_;
 };

@@ -314,7 +314,8 @@ Value Vm::GetMember(Value base, Value name) {
   if (base.type == Type::Object && base.obj->cls_ == Cls::Array && name.type == Type::Number) {
     auto* a = static_cast<ArrayObject*>(base.obj);
     double d = name.num;
-    if (d >= 0 && d < static_cast<double>(a->elems_.size()) && d == static_cast<std::size_t>(d))
+    if (d >= 0 && d < static_cast<double>(a->elems_.size()) && d == static_cast<std::size_t>(d) &&
+        a->Present(static_cast<std::size_t>(d)))
       return a->elems_[static_cast<std::size_t>(d)];
   }
   return GetMember(base, Key(name));
@@ -408,8 +409,11 @@ void Vm::SetMember(Value base, Value name, Value v) {
     auto* a = static_cast<ArrayObject*>(base.obj);
     double d = name.num;
     if (d >= 0 && d < static_cast<double>(a->elems_.size()) && d == static_cast<std::size_t>(d)) {
-      a->elems_[static_cast<std::size_t>(d)] = v;
-      return;
+      ElemSlot* slot = a->Present(static_cast<std::size_t>(d));
+      if (slot && !(slot->flags & flag::ReadOnly)) {
+        a->elems_[static_cast<std::size_t>(d)] = v;
+        return;
+      }
     }
   }
   Set(base.obj, Key(name), v);
@@ -456,10 +460,17 @@ std::vector<Str*> Vm::Enumerate(Object* o) {
     if (seen.insert(cs ? name : name->lower_).second) order.emplace_back(name, enumerable);
   };
   std::vector<Str*> special;
+  std::vector<std::pair<Str*, bool>> arrayNames;
   int hops = 0;
   for (Object* cur = o; cur && hops < 256; cur = cur->proto_, ++hops) {
-    for (const Property& p : cur->props_.All())
-      add(p.name, !(p.flags & flag::DontEnum) && VisibleIn(p.flags, version_));
+    if (cur->cls_ == Cls::Array) {
+      arrayNames.clear();
+      static_cast<ArrayObject*>(cur)->OwnNamesInOrder(*this, arrayNames);
+      for (auto& [name, enumerable] : arrayNames) add(name, enumerable);
+    } else {
+      for (const Property& p : cur->props_.All())
+        add(p.name, !(p.flags & flag::DontEnum) && VisibleIn(p.flags, version_));
+    }
     special.clear();
     cur->EnumerateSpecial(*this, special);
     for (std::size_t i = special.size(); i-- > 0;) add(special[i], true);

@@ -20,14 +20,58 @@ ArrayObject* ThisArray(Value self) {
 
 Value Arr(ArrayObject* a) { return Value(static_cast<Object*>(a)); }
 
+// Methods walk at most this many elements of one array.
+constexpr std::int64_t kWalkMax = std::int64_t(1) << 24;
+
+std::int64_t Len(ArrayObject* a) { return std::clamp<std::int64_t>(a->Length(), 0, kWalkMax); }
+
+// Element `i` as a read gives it (a hole reads through the prototypes).
+Value At(Vm& vm, ArrayObject* a, std::int64_t i) {
+  if (a->Present(static_cast<std::size_t>(i))) return a->elems_[static_cast<std::size_t>(i)];
+  return vm.Get(a, vm.Intern(std::to_string(i)));
+}
+
+// Dense, without holes or flags, and as long as its storage: the methods may
+// work on the values directly.
+bool Plain(ArrayObject* a) {
+  a->Sync();
+  if (a->length_ < 0 || static_cast<std::size_t>(a->length_) != a->elems_.size()) return false;
+  for (const ElemSlot& s : a->slots_)
+    if (!s.seq || s.flags) return false;
+  return true;
+}
+
+// Replaces every element by `values`, each added anew in index order.
+void Refill(ArrayObject* a, std::vector<Value> values) {
+  a->elems_ = std::move(values);
+  a->slots_.assign(a->elems_.size(), ElemSlot{});
+  for (auto& s : a->slots_) s.seq = a->props_.NextSeq();
+  a->length_ = static_cast<std::int32_t>(a->elems_.size());
+}
+
+std::vector<Value> Values(Vm& vm, ArrayObject* a) {
+  std::vector<Value> out;
+  std::int64_t n = Len(a);
+  out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(n, 1 << 16)));
+  for (std::int64_t i = 0; i < n; ++i) out.push_back(At(vm, a, i));
+  return out;
+}
+
 Value ArrayInit(Vm& vm, ArrayObject* a, Args args) {
   if (args.size() == 1 && args[0].IsNumber()) {
     double n = args[0].num;
-    if (n >= 0 && n < (1 << 24) && n == std::floor(n)) a->elems_.resize(static_cast<std::size_t>(n));
+    a->Sync();
+    a->SetLength(vm, std::isfinite(n) ? ToInt32(n) : 0);
+    // Short ones get their holes as storage, as code reading `elems_` expects.
+    if (a->length_ > 0 && a->length_ <= (1 << 16)) {
+      a->elems_.resize(static_cast<std::size_t>(a->length_));
+      a->slots_.resize(a->elems_.size());
+    }
   } else {
     a->elems_.assign(args.v, args.v + args.n);
+    a->slots_.clear();
+    a->Sync();
   }
-  (void)vm;
   return Arr(a);
 }
 
@@ -39,36 +83,72 @@ Value ArrayConstruct(Vm& vm, Value self, Args args) {
   return ArrayInit(vm, a, args);
 }
 
-Value Push(Vm&, Value self, Args args) {
+Value Push(Vm& vm, Value self, Args args) {
   ArrayObject* a = ThisArray(self);
   if (!a) return Value();
-  a->elems_.insert(a->elems_.end(), args.v, args.v + args.n);
-  return Value(static_cast<double>(a->elems_.size()));
+  for (std::size_t i = 0; i < args.size(); ++i) a->Append(vm, args[i]);
+  return Value(static_cast<double>(a->Length()));
 }
 
-Value Pop(Vm&, Value self, Args) {
+Value Pop(Vm& vm, Value self, Args) {
   ArrayObject* a = ThisArray(self);
-  if (!a || a->elems_.empty()) return Value();
-  Value v = a->elems_.back();
-  a->elems_.pop_back();
+  if (!a) return Value();
+  std::int32_t len = a->Length();
+  if (len <= 0) return Value();
+  Value v = At(vm, a, len - 1);
+  a->DeleteElem(vm, len - 1);
+  a->SetLength(vm, len - 1);
   return v;
 }
 
-Value Shift(Vm&, Value self, Args) {
-  ArrayObject* a = ThisArray(self);
-  if (!a || a->elems_.empty()) return Value();
-  Value v = a->elems_.front();
-  a->elems_.erase(a->elems_.begin());
-  return v;
-}
-
-Value Unshift(Vm&, Value self, Args args) {
+// Each element moves down one: the place is deleted, then written (so it
+// counts as added anew unless it is don't-delete); the last is deleted.
+Value Shift(Vm& vm, Value self, Args) {
   ArrayObject* a = ThisArray(self);
   if (!a) return Value();
-  a->elems_.insert(a->elems_.begin(), args.v, args.v + args.n);
-  return Value(static_cast<double>(a->elems_.size()));
+  std::int64_t len = Len(a);
+  if (len <= 0) return Value();
+  Value first = At(vm, a, 0);
+  if (Plain(a)) {
+    std::vector<Value> rest(a->elems_.begin() + 1, a->elems_.end());
+    Refill(a, std::move(rest));
+    return first;
+  }
+  for (std::int64_t i = 0; i + 1 < len; ++i) {
+    Value next = At(vm, a, i + 1);
+    a->DeleteElem(vm, i);
+    a->SetElem(vm, i, next);
+  }
+  a->DeleteElem(vm, len - 1);
+  a->SetLength(vm, static_cast<std::int32_t>(len - 1));
+  return first;
 }
 
+Value Unshift(Vm& vm, Value self, Args args) {
+  ArrayObject* a = ThisArray(self);
+  if (!a) return Value();
+  std::int64_t len = Len(a);
+  auto n = static_cast<std::int64_t>(args.size());
+  if (Plain(a)) {
+    std::vector<Value> all(args.v, args.v + args.n);
+    all.insert(all.end(), a->elems_.begin(), a->elems_.end());
+    Refill(a, std::move(all));
+    // Moved elements were written from the end down, then the new ones.
+    for (std::size_t i = a->slots_.size(); i-- > static_cast<std::size_t>(n);) a->slots_[i].seq = a->props_.NextSeq();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) a->slots_[i].seq = a->props_.NextSeq();
+    return Value(static_cast<double>(a->Length()));
+  }
+  for (std::int64_t i = len; i-- > 0;) {
+    Value v = At(vm, a, i);
+    a->DeleteElem(vm, i + n);
+    a->SetElem(vm, i + n, v);
+  }
+  for (std::int64_t k = 0; k < n; ++k) {
+    a->DeleteElem(vm, k);
+    a->SetElem(vm, k, args[static_cast<std::size_t>(k)]);
+  }
+  return Value(static_cast<double>(a->Length()));
+}
 // An index argument relative to `len` (negative counts from the end).
 std::size_t RelIndex(Vm& vm, Value v, std::size_t len, std::size_t dflt) {
   if (v.IsUndefined()) return dflt;
@@ -83,17 +163,18 @@ Value Slice(Vm& vm, Value self, Args args) {
   ArrayObject* a = ThisArray(self);
   ArrayObject* out = vm.NewArray();
   if (!a) return Arr(out);
-  std::size_t len = a->elems_.size();
+  auto len = static_cast<std::size_t>(Len(a));
   std::size_t s = RelIndex(vm, args[0], len, 0);
   std::size_t e = RelIndex(vm, args[1], len, len);
-  if (s < e) out->elems_.assign(a->elems_.begin() + s, a->elems_.begin() + e);
+  for (std::size_t i = s; i < e; ++i) out->elems_.push_back(At(vm, a, static_cast<std::int64_t>(i)));
   return Arr(out);
 }
 
 Value Splice(Vm& vm, Value self, Args args) {
   ArrayObject* a = ThisArray(self);
   if (!a || args.size() == 0) return Value();
-  std::size_t len = a->elems_.size();
+  std::vector<Value> elems = Values(vm, a);
+  std::size_t len = elems.size();
   std::size_t s = RelIndex(vm, args[0], len, 0);
   std::size_t count = len - s;
   if (args.size() > 1) {
@@ -102,51 +183,71 @@ Value Splice(Vm& vm, Value self, Args args) {
     count = static_cast<std::size_t>(std::min(d, static_cast<double>(len - s)));
   }
   ArrayObject* removed = vm.NewArray();
-  removed->elems_.assign(a->elems_.begin() + s, a->elems_.begin() + s + count);
-  a->elems_.erase(a->elems_.begin() + s, a->elems_.begin() + s + count);
-  if (args.size() > 2) a->elems_.insert(a->elems_.begin() + s, args.v + 2, args.v + args.n);
+  removed->elems_.assign(elems.begin() + s, elems.begin() + s + count);
+  elems.erase(elems.begin() + s, elems.begin() + s + count);
+  if (args.size() > 2) elems.insert(elems.begin() + s, args.v + 2, args.v + args.n);
+  Refill(a, std::move(elems));
   return Arr(removed);
 }
 
 Value Concat(Vm& vm, Value self, Args args) {
   ArrayObject* a = ThisArray(self);
   ArrayObject* out = vm.NewArray();
-  if (a) out->elems_ = a->elems_;
+  if (a) out->elems_ = Values(vm, a);
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (ArrayObject* b = ThisArray(args[i]))
-      out->elems_.insert(out->elems_.end(), b->elems_.begin(), b->elems_.end());
-    else
+    if (ArrayObject* b = ThisArray(args[i])) {
+      std::vector<Value> more = Values(vm, b);
+      out->elems_.insert(out->elems_.end(), more.begin(), more.end());
+    } else {
       out->elems_.push_back(args[i]);
+    }
   }
   return Arr(out);
 }
 
-std::string JoinText(Vm& vm, ArrayObject* a, const std::string& sep) {
+// The elements as text. Anything but an array has none: its `length` places
+// read as undefined.
+std::string JoinText(Vm& vm, Value self, const std::string& sep) {
+  ArrayObject* a = ThisArray(self);
+  std::int64_t n = 0;
+  if (a) {
+    n = Len(a);
+  } else if (Object* o = self.AsObject()) {
+    n = std::clamp<std::int64_t>(ToInt32(vm.ToNumber(vm.Get(o, vm.atoms().length))), 0, kWalkMax);
+  }
   std::string s;
-  for (std::size_t i = 0; i < a->elems_.size(); ++i) {
+  for (std::int64_t i = 0; i < n; ++i) {
     if (i) s += sep;
-    const Value& v = a->elems_[i];
+    Value v = a ? At(vm, a, i) : Value();
     s += v.IsUndefined() ? "undefined" : vm.ToString(v);
   }
   return s;
 }
 
 Value Join(Vm& vm, Value self, Args args) {
-  ArrayObject* a = ThisArray(self);
-  if (!a) return Value();
+  if (!self.IsObject()) return Value();
   std::string sep = args[0].IsUndefined() ? "," : vm.ToString(args[0]);
-  return vm.Text(JoinText(vm, a, sep));
+  return vm.Text(JoinText(vm, self, sep));
 }
 
 Value ToStringM(Vm& vm, Value self, Args) {
-  ArrayObject* a = ThisArray(self);
-  if (!a) return Value(vm.Intern("[object Object]"));
-  return vm.Text(JoinText(vm, a, ","));
+  if (!self.IsObject()) return Value(vm.Intern("[object Object]"));
+  return vm.Text(JoinText(vm, self, ","));
 }
 
-Value Reverse(Vm&, Value self, Args) {
+// Pairs from the ends inwards: both places deleted, then written (so each
+// counts as added anew unless it is don't-delete); a middle one stays.
+Value Reverse(Vm& vm, Value self, Args) {
   ArrayObject* a = ThisArray(self);
-  if (a) std::reverse(a->elems_.begin(), a->elems_.end());
+  if (!a) return self;
+  std::int64_t len = Len(a);
+  for (std::int64_t i = 0, j = len - 1; i < j; ++i, --j) {
+    Value x = At(vm, a, i), y = At(vm, a, j);
+    a->DeleteElem(vm, i);
+    a->DeleteElem(vm, j);
+    a->SetElem(vm, i, y);
+    a->SetElem(vm, j, x);
+  }
   return self;
 }
 
@@ -189,7 +290,7 @@ int CompareDefault(Vm& vm, Value a, Value b, int flags) {
 // sort() returns it.
 template <class Cmp>
 Value SortWith(Vm& vm, ArrayObject* a, int flags, Cmp cmp) {
-  std::vector<Value> elems = a->elems_;
+  std::vector<Value> elems = Values(vm, a);
   std::vector<std::size_t> idx(elems.size());
   for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
   bool equalSeen = false;
@@ -209,7 +310,7 @@ Value SortWith(Vm& vm, ArrayObject* a, int flags, Cmp cmp) {
   std::vector<Value> sorted;
   sorted.reserve(idx.size());
   for (std::size_t i : idx) sorted.push_back(elems[i]);
-  a->elems_ = std::move(sorted);
+  Refill(a, std::move(sorted));
   return Arr(a);
 }
 

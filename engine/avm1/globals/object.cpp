@@ -27,6 +27,11 @@ Value IsPropertyEnumerable(Vm& vm, Value self, Args args) {
   Object* o = self.AsObject();
   if (!o || args.size() == 0) return Value(false);
   Str* k = vm.Key(args[0]);
+  if (o->cls_ == Cls::Array) {
+    std::int64_t i = ArrayIndex(k->s());
+    if (ElemSlot* slot = i >= 0 ? static_cast<ArrayObject*>(o)->Present(static_cast<std::size_t>(i)) : nullptr)
+      return Value(!(slot->flags & flag::DontEnum));
+  }
   Property* p = o->FindOwn(k, vm.CaseSensitive());
   if (p) return Value(!(p->flags & flag::DontEnum));
   Value v;
@@ -113,10 +118,17 @@ Value AsSetPropFlags(Vm& vm, Value, Args args) {
   if (!o) return Value();
   std::uint16_t set = static_cast<std::uint16_t>(ToInt32(vm.ToNumber(args[2])));
   std::uint16_t clear = args.size() > 3 ? static_cast<std::uint16_t>(ToInt32(vm.ToNumber(args[3]))) : 0;
-  auto apply = [&](Property& p) { p.flags = static_cast<std::uint16_t>((p.flags & ~clear) | set); };
+  auto change = [&](std::uint16_t& flags) { flags = static_cast<std::uint16_t>((flags & ~clear) | set); };
+  auto apply = [&](Property& p) { change(p.flags); };
+  auto* array = o->cls_ == Cls::Array ? static_cast<ArrayObject*>(o) : nullptr;
   Value names = args[1];
   if (names.IsNull()) {
     for (auto& p : o->props_.All()) apply(p);
+    if (array) {
+      array->Sync();
+      for (auto& slot : array->slots_)
+        if (slot.seq) change(slot.flags);
+    }
     return Value();
   }
   std::vector<Str*> list;
@@ -135,7 +147,11 @@ Value AsSetPropFlags(Vm& vm, Value, Args args) {
     return Value();
   }
   for (Str* n : list) {
-    if (Property* p = o->FindOwn(n, vm.CaseSensitive())) apply(*p);
+    std::int64_t i = array ? ArrayIndex(n->s()) : -1;
+    if (ElemSlot* slot = i >= 0 ? array->Present(static_cast<std::size_t>(i)) : nullptr)
+      change(slot->flags);
+    else if (Property* p = o->FindOwn(n, vm.CaseSensitive()))
+      apply(*p);
   }
   return Value();
 }

@@ -1,0 +1,83 @@
+// Arrays as the reference keeps them: elements are properties with flags and
+// an order of addition, holes are missing ones, and the length is a 32-bit
+// count that element writes raise and that deletes elements when lowered.
+#include <gtest/gtest.h>
+
+#include "engine/avm1/vm.h"
+#include "tests/engine/avm1_test_support.h"
+
+namespace {
+
+using avm1::Value;
+using avm1test::Script;
+
+// Enumerated names of `v`, newest first, comma-separated.
+std::string Keys(Script& s, Value v) {
+  std::string out;
+  for (avm1::Str* n : s.vm.Enumerate(v.AsObject())) out += n->s() + ",";
+  return out;
+}
+
+TEST(Avm1Array, ElementWritesRaiseTheLengthInThirtyTwoBits) {
+  Script s;
+  Value a = s.New("Array");
+  struct Step {
+    const char* name;
+    double length;
+    const char* keys;
+  } steps[] = {
+      {"0", 1, "0,"},
+      {"3", 4, "3,0,"},
+      {"-5", 4, "-5,3,0,"},
+      {"2147483648", 4, "2147483648,-5,3,0,"},
+      // 2147483647 + 1 wraps negative: the lowered length deletes 0 to 3.
+      {"2147483647", -2147483648.0, "2147483647,2147483648,-5,"},
+      {"4294967296", 1, "4294967296,2147483647,2147483648,-5,"},
+      {"302231454903659441160191", -2147483648.0, "302231454903659441160191,4294967296,2147483647,2147483648,-5,"},
+  };
+  for (const auto& st : steps) {
+    s.Set(a, st.name, Value(1));
+    EXPECT_EQ(s.vm.ToNumber(s.Get(a, "length")), st.length) << st.name;
+    EXPECT_EQ(Keys(s, a), st.keys) << st.name;
+  }
+}
+
+TEST(Avm1Array, MethodsDeleteAndRewritePlacesAsTheReferenceDoes) {
+  struct Case {
+    const char* method;
+    const char* protect;  // element made don't-delete first, or ""
+    const char* values;
+    const char* keys;
+  } cases[] = {
+      {"shift", "", "2,3", "1,0,"},       {"shift", "1", "2,3", "0,1,"},
+      {"shift", "2", "2,3", "1,0,2,"},  // a don't-delete element outlives the length
+      {"reverse", "", "3,2,1", "2,0,1,"}, {"reverse", "0", "3,2,1", "2,1,0,"},
+  };
+  for (const auto& c : cases) {
+    Script s;
+    Value a = s.New("Array", {Value(1), Value(2), Value(3)});
+    if (*c.protect) {
+      Value args[4] = {a, s.Text(c.protect), Value(2), Value(0)};
+      s.vm.Call(s.Global("ASSetPropFlags"), Value(), avm1::Args{args, 4});
+    }
+    s.Call(a, c.method);
+    EXPECT_EQ(s.Str(a), c.values) << c.method << " " << c.protect;
+    EXPECT_EQ(Keys(s, a), c.keys) << c.method << " " << c.protect;
+  }
+}
+
+TEST(Avm1Array, HolesAreMissingUntilWritten) {
+  Script s;
+  Value a = s.New("Array");
+  s.Set(a, "4", Value(4));
+  EXPECT_EQ(Keys(s, a), "4,");
+  EXPECT_EQ(s.Str(a), "undefined,undefined,undefined,undefined,4");
+  EXPECT_EQ(s.Str(s.Call(a, "shift")), "undefined");
+  EXPECT_EQ(Keys(s, a), "3,2,1,0,");  // every place moved into is written
+  s.Set(a, "length", Value(1));
+  EXPECT_EQ(Keys(s, a), "0,");
+  EXPECT_EQ(s.Str(s.New("Array", {Value(-1)})), "");
+  EXPECT_EQ(s.vm.ToNumber(s.Get(s.New("Array", {Value(-1)}), "length")), -1);
+}
+
+}  // namespace
