@@ -43,15 +43,16 @@ void Vm::Run(const CodePtr& code, Object* target) {
   f.version = code->version;
   f.self = Value(target);
   f.base = f.target = target;
+  f.baseLive = !IsDeadClip(target);
   f.scope = heap_.New<Scope>(heap_.New<Scope>(nullptr, global_), target);
   f.pool = nullptr;
   f.regBase = regs_.size();
   f.regCount = 4;
   regs_.resize(f.regBase + 4);
-  f.stackBase = stack_.size();
+  bool top = frames_.empty() && nativeDepth_ == 0;
+  f.stackBase = top ? 0 : stack_.size();
   int savedVersion = version_;
   version_ = f.version;
-  bool top = frames_.empty() && nativeDepth_ == 0;
   if (top) runStart_ = std::chrono::steady_clock::now();
   frames_.push_back(&f);
   try {
@@ -61,12 +62,17 @@ void Vm::Run(const CodePtr& code, Object* target) {
   } catch (const ScriptAbort& a) {
     if (!a.warning.empty()) host_.Log(a.warning);
     aborted_ = a.disable;
+    if (top) stack_.resize(0);
   }
   frames_.pop_back();
   version_ = savedVersion;
   regs_.resize(f.regBase);
-  if (stack_.size() > f.stackBase) stack_.resize(f.stackBase);
+  if (!top && stack_.size() > f.stackBase) stack_.resize(f.stackBase);
   if (top) MaybeCollect();
+}
+
+void Vm::ClearStack() {
+  if (frames_.empty()) stack_.resize(0);
 }
 
 void Vm::RunFrame(Frame& f) { RunRange(f, 0, f.code->bytes.size()); }
@@ -82,8 +88,12 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder)
   f.holder = holder;
   f.self = self;
   f.base = f.target = fn->base_;
-  // Up to SWF 5 a function called on a clip runs on that clip's timeline.
-  if (f.version <= 5 && self.IsObject() && self.obj->cls_ == Cls::Clip) f.base = f.target = self.obj;
+  // Up to SWF 5 a function called on a clip runs on that clip's timeline, as
+  // does one whose own clip has left the display list (else level 0's root).
+  bool selfClip = self.IsObject() && self.obj->cls_ == Cls::Clip;
+  if (IsDeadClip(f.base)) f.base = f.target = selfClip ? Anchor(f, self.obj) : Anchor(f, f.base);
+  if (f.version <= 5 && selfClip) f.base = f.target = self.obj;
+  f.baseLive = !IsDeadClip(f.base);
   f.regBase = regs_.size();
   f.regCount = fn->v2_ ? fn->registers_ : 4;
   f.stackBase = stack_.size();
@@ -140,11 +150,11 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder)
     if (fl & fflag::PreloadSuper) reg(Value(superObj));
     if (fl & fflag::PreloadRoot) {
       Object* root = root_;
-      if (auto* c = dynamic_cast<ClipObject*>(fn->base_)) root = c->Root();
+      if (auto* c = dynamic_cast<ClipObject*>(f.base)) root = c->Root();
       reg(Value(root));
     }
     if (fl & fflag::PreloadParent) {
-      auto* c = dynamic_cast<ClipObject*>(fn->base_);
+      auto* c = dynamic_cast<ClipObject*>(f.base);
       reg(c && c->Parent() ? Value(static_cast<Object*>(c->Parent())) : Value());
     }
     if (fl & fflag::PreloadGlobal) reg(Value(global_));

@@ -1,5 +1,7 @@
 // Calls, construction, try/catch/finally and frame jumps made by actions.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "engine/avm1/activation.h"
@@ -145,6 +147,22 @@ void Vm::CallFrame(Frame& f, Value frame) {
     n = c->FrameOf(label);
   }
   if (n > 0) c->CallFrame(*this, n);
+}
+
+bool Vm::FrameLoaded(ClipObject& clip, Value frame) {
+  double n = frame.IsNumber() ? frame.num : 0;
+  if (!frame.IsNumber() || !std::isfinite(n) || n != std::floor(n)) {
+    // A label (a fraction too); one that names no frame does not wait.
+    n = clip.FrameOf(frame.IsNumber() ? NumberToString(n) : ToString(frame));
+    if (n <= 0) return true;
+  }
+  // Frame numbers wrap as 32-bit integers; a whole movie counts as loaded up
+  // to the largest frame count a movie may have.
+  constexpr std::int64_t kMostFrames = 16001;
+  const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(n)) - 1u);
+  std::int64_t loaded = clip.FramesLoaded();
+  if (loaded >= clip.TotalFrames()) loaded = std::max(loaded, kMostFrames);
+  return index < loaded;
 }
 
 void Vm::GotoFrame2(Frame& f, Value frame, bool play, int bias) {

@@ -299,10 +299,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         int skip = r.U8();
         Value fr = pop();
         auto* c = clipOf(f.target);
-        if (c) {
-          double n = ToNumber(fr);
-          if (n > c->FramesLoaded() && n <= c->TotalFrames()) pc = SkipActions(f, next, skip, end), next = pc;
-        }
+        if (c && !FrameLoaded(*c, fr)) pc = SkipActions(f, next, skip, end), next = pc;
         break;
       }
       case op::SetTarget: {
@@ -312,9 +309,14 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       }
       case op::SetTarget2: {
         Value v = pop();
-        if (v.IsObject() && v.obj->cls_ == Cls::Clip)
-          SetTargetObject(f, v.obj);
-        else
+        // A clip is found again by its path (the first clip of that name
+        // there); one off the display list stays the target itself.
+        if (v.IsObject() && v.obj->cls_ == Cls::Clip) {
+          Frame probe = f;
+          probe.target = f.base;
+          Object* found = ResolveTargetString(probe, static_cast<ClipObject*>(v.obj)->TargetPath(false));
+          SetTargetObject(f, found ? found : v.obj);
+        } else
           SetTarget(f, v.IsUndefined() ? std::string() : ToString(v));
         break;
       }
@@ -711,6 +713,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
           break;
         }
         push(CallValue(f, fn, self, argv, nullptr));
+        // Code whose clip has left the display list stops at its next call.
+        if (BaseGone(f)) return Flow::Return;
         break;
       }
       case op::CallMethod: {
@@ -718,6 +722,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         Value obj = pop();
         popArgs(argv);
         push(CallMethodOp(f, obj, nameV, argv));
+        if (!obj.IsUndefined() && !obj.IsNull() && BaseGone(f)) return Flow::Return;
         break;
       }
       case op::NewObject: {
@@ -726,6 +731,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         Value self;
         Value ctor = LookupFunction(f, name, &self);
         push(ConstructOp(f, ctor, argv));
+        if (BaseGone(f)) return Flow::Return;
         break;
       }
       case op::NewMethod: {
@@ -734,6 +740,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         popArgs(argv);
         Value ctor = nameV.IsUndefined() || (nameV.IsString() && nameV.str->s().empty()) ? obj : GetMember(obj, nameV);
         push(ConstructOp(f, ctor, argv));
+        if (!obj.IsUndefined() && !obj.IsNull() && BaseGone(f)) return Flow::Return;
         break;
       }
       case op::Return: {

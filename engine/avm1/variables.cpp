@@ -35,7 +35,11 @@ Object* DotPathIn(Vm& vm, Frame& f, const std::string& path, Str* member) {
   std::string first = path.substr(0, dot);
   // Paths that start at a fixed place (_root, _parent, _levelN, this, ...)
   // resolve once; others are tried in each scope, innermost first.
-  if (first.empty() || first[0] == '_' || first == "this" || first == "..") return vm.ResolveTargetString(f, path);
+  bool cs = f.version >= 7;
+  int level;
+  if (first.empty() || first == "this" || first == ".." || SameName(first, "_root", cs) ||
+      SameName(first, "_parent", cs) || SameName(first, "_global", cs) || IsLevelName(first, &level))
+    return vm.ResolveTargetString(f, path);
   Str* firstAtom = vm.Intern(first);
   for (Scope* sc = f.scope; sc; sc = sc->parent_) {
     Value v;
@@ -54,6 +58,18 @@ Object* DotPathIn(Vm& vm, Frame& f, const std::string& path, Str* member) {
 }
 
 }  // namespace
+
+bool Vm::IsDeadClip(const Object* o) {
+  return o && o->cls_ == Cls::Clip && !static_cast<const ClipObject*>(o)->Alive();
+}
+
+Object* Vm::Anchor(const Frame& f, Object* o) {
+  if (!f.baseLive || !IsDeadClip(o)) return o;
+  Object* level = host_.Level(0);
+  return level ? level : root_;
+}
+
+bool Vm::BaseGone(const Frame& f) const { return f.baseLive && IsDeadClip(f.base); }
 
 Object* Vm::RootOf(Frame& f) {
   Object* t = f.base ? f.base : f.target;
@@ -79,7 +95,7 @@ Value Vm::LookupVar(Frame& f, Str* atom) {
   if (k == atoms_.global && f.version >= 6) return Value(global_);
   if (k == atoms_.root) return Value(RootOf(f));
   if (k == atoms_.parent) {
-    Object* t = f.target;
+    Object* t = Anchor(f, f.target);
     if (t && t->cls_ == Cls::Clip) {
       if (ClipObject* p = static_cast<ClipObject*>(t)->Parent()) return Value(static_cast<Object*>(p));
       return Value();
@@ -94,7 +110,7 @@ Value Vm::LookupVar(Frame& f, Str* atom) {
   }
   for (Scope* s = f.scope; s; s = s->parent_) {
     Value v;
-    if (s->obj_ && Lookup(s->obj_, atom, &v)) return v;
+    if (s->obj_ && Lookup(Anchor(f, s->obj_), atom, &v)) return v;
   }
   return Value();
 }
@@ -102,14 +118,13 @@ Value Vm::LookupVar(Frame& f, Str* atom) {
 Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
   if (path.empty()) return f.target;
   bool cs = f.version >= 7;
-  Object* cur = f.target;
+  Object* cur = Anchor(f, f.target);
   std::size_t i = 0;
   bool slash = path.find('/') != std::string::npos;
   if (path[0] == '/') {
     cur = RootOf(f);
     i = 1;
   }
-  bool first = true;
   while (i <= path.size() && cur) {
     std::size_t j = i;
     if (slash) {
@@ -140,12 +155,9 @@ Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
         cur = host_.Level(n);
         if (!cur && n == 0) cur = RootOf(f);
       } else {
-        Value v = GetMember(Value(cur), Intern(seg));
-        if (!v.IsObject() && first && !slash) v = LookupVar(f, Intern(seg));
-        cur = v.AsObject();
+        cur = GetMember(Value(cur), Intern(seg)).AsObject();
       }
     }
-    first = false;
     if (j >= path.size()) break;
   }
   return cur;
@@ -198,7 +210,7 @@ void Vm::SetVariable(Frame& f, Str* name, Value v) {
       return;
     }
   }
-  Object* t = f.target ? f.target : f.base;
+  Object* t = Anchor(f, f.target ? f.target : f.base);
   if (t) Set(t, atom, v);
 }
 

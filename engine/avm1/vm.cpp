@@ -1,6 +1,7 @@
 #include "engine/avm1/vm.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <unordered_set>
@@ -637,19 +638,31 @@ bool Vm::CallMethodFromHost(Object* self, std::string_view name, const std::vect
   return true;
 }
 
+namespace {
+
+bool SameClassName(const std::string& a, const std::string& b, bool caseSensitive) {
+  if (caseSensitive) return a == b;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
 void Vm::RegisterClass(const std::string& name, Object* ctor) {
+  const bool cs = CaseSensitive();
   for (auto& c : classes_) {
-    if (c.first == name) {
-      c.second = ctor;
+    if (c.caseSensitive == cs && SameClassName(c.name, name, cs)) {
+      c.ctor = ctor;
       return;
     }
   }
-  classes_.emplace_back(name, ctor);
+  classes_.push_back({name, ctor, cs});
 }
 
-Object* Vm::RegisteredClass(const std::string& name) const {
+Object* Vm::RegisteredClass(const std::string& name, bool caseSensitive) const {
   for (auto& c : classes_)
-    if (c.first == name) return c.second;
+    if (c.caseSensitive == caseSensitive && SameClassName(c.name, name, caseSensitive)) return c.ctor;
   return nullptr;
 }
 
@@ -697,7 +710,7 @@ void Vm::MarkRoots(Tracer& t) {
   for (auto& v : regs_) v.Trace(t);
   for (auto& v : pinned_) v.Trace(t);
   for (auto& iv : intervals_) iv->Trace(t);
-  for (auto& c : classes_) t.Mark(c.second);
+  for (auto& c : classes_) t.Mark(c.ctor);
   for (auto& l : loads_) t.Mark(l.second);
   t.Mark(xmlNodeProto_);
   MarkFrames(t);

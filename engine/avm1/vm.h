@@ -48,8 +48,11 @@ class Vm {
   Vm& operator=(const Vm&) = delete;
 
   // Runs one action list with `target` as its timeline (this, variables).
-  // Script errors end the list; the machine stays usable.
+  // Script errors end the list; the machine stays usable. Lists run from the
+  // host share one stack: what one leaves the next may pop, until ClearStack.
   void Run(const CodePtr& code, Object* target);
+  // A new frame: values the last frame's action lists left on the stack go.
+  void ClearStack();
   // Calls a function from outside (events, intervals); exceptions become the
   // uncaught-exception warning. Returns undefined on failure.
   Value CallFromHost(Value fn, Value self, const std::vector<Value>& args);
@@ -136,9 +139,16 @@ class Vm {
   std::vector<std::unique_ptr<Interval>> intervals_;
   double timerNowMs_ = 0;  // the frame clock intervals run on
   // Object.registerClass: export name -> constructor.
-  std::vector<std::pair<std::string, Object*>> classes_;
+  // Movies up to SWF 6 and later ones keep separate registries (names compare
+  // without case in the first).
+  struct RegisteredClassEntry {
+    std::string name;
+    Object* ctor = nullptr;
+    bool caseSensitive = true;
+  };
+  std::vector<RegisteredClassEntry> classes_;
   void RegisterClass(const std::string& name, Object* ctor);
-  Object* RegisteredClass(const std::string& name) const;
+  Object* RegisteredClass(const std::string& name, bool caseSensitive) const;
   int nextIntervalId_ = 1;
   // (object, property) of the getters running now: a getter reading its own
   // property gets the plain value instead of recursing.
@@ -170,6 +180,8 @@ class Vm {
   Value ConstructOp(Frame& f, Value ctor, std::vector<Value>& args);
   void CallFrame(Frame& f, Value frame);
   void GotoFrame2(Frame& f, Value frame, bool play, int bias);
+  // WaitForFrame2: false while `frame` (a number or a label) is still to load.
+  bool FrameLoaded(ClipObject& clip, Value frame);
 
   // Variables and target paths (variables.cpp).
   Value GetVariable(Frame& f, Str* name);
@@ -183,6 +195,13 @@ class Vm {
   void SetTarget(Frame& f, const std::string& path);
   void SetTargetObject(Frame& f, Object* target);
   Object* RootOf(Frame& f);
+  // A clip that left the display list while code ran on it anchors no names:
+  // that code reads and writes level 0's root instead. Anything else is
+  // returned as it is.
+  Object* Anchor(const Frame& f, Object* o);
+  // The code's own clip left the display list while it ran (it stops at its next call).
+  bool BaseGone(const Frame& f) const;
+  static bool IsDeadClip(const Object* o);
   // Lookup along the prototype chain; `holder` gets where it was found.
   bool Lookup(Object* o, Str* atom, Value* out, Object** holder = nullptr);
 

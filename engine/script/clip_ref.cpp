@@ -71,8 +71,9 @@ avm1::ClipObject* ClipRef::Child(avm1::Vm&, avm1::Str* atom, bool caseSensitive)
 }
 
 std::string ClipRef::TargetPath(bool slashForm) {
-  DisplayObject* d = AnyDisplay();
-  if (!d) return slashForm ? "" : "";
+  // A clip off the display list has no path (it prints as the empty string).
+  DisplayObject* d = Display();
+  if (!d) return "";
   return slashForm ? d->SlashPath() : d->TargetPath();
 }
 

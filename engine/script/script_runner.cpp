@@ -200,8 +200,11 @@ void ScriptRunner::CallHandlers(ClipRef& clip, std::uint32_t events) {
 avm1::Object* ScriptRunner::RegisteredClassOf(avm1::Vm& vm, const DisplayObject& object) {
   const MovieClip* clip = const_cast<DisplayObject&>(object).AsMovieClip();
   if (!clip || !object.GetCharacter() || vm.classes_.empty()) return nullptr;
-  for (const auto& [name, ctor] : vm.classes_) {
-    if (ctor && clip->GetLibrary().FindExport(name) == object.GetCharacter()) return ctor;
+  // The registry of the clip's own movie's kind (up to SWF 6, or later).
+  const bool caseSensitive = clip->SwfVersion() >= 7;
+  for (const auto& c : vm.classes_) {
+    if (c.ctor && c.caseSensitive == caseSensitive && clip->GetLibrary().FindExport(c.name) == object.GetCharacter())
+      return c.ctor;
   }
   return nullptr;
 }
@@ -231,7 +234,10 @@ void ScriptRunner::CallFrame(MovieClip& clip, int frame) {
   }
 }
 
-void ScriptRunner::BeforeFrame() { loads_->BeforeFrame(); }
+void ScriptRunner::BeforeFrame() {
+  if (vm_) vm_->ClearStack();
+  loads_->BeforeFrame();
+}
 
 void ScriptRunner::AfterFrameActions() {
   loads_->AfterFrame();

@@ -107,7 +107,10 @@ Value UnwatchM(Vm& vm, Value self, Args args) {
 
 Value RegisterClass(Vm& vm, Value, Args args) {
   if (args.size() < 2) return Value(false);
-  vm.RegisterClass(vm.ToString(args[0]), args[1].AsObject());
+  // A function registers the class, null or undefined forgets it; anything else is refused.
+  Object* ctor = args[1].AsObject();
+  if (ctor ? !ctor->IsFunction() : !args[1].IsNull() && !args[1].IsUndefined()) return Value(false);
+  vm.RegisterClass(vm.ToString(args[0]), ctor);
   return Value(true);
 }
 
