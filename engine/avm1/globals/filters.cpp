@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/avm1/error.h"
 #include "engine/avm1/function.h"
 #include "engine/avm1/globals/accessor.h"
 #include "engine/avm1/globals/globals.h"
@@ -302,14 +304,27 @@ Value Set(Vm& vm, Value self, Args args) {
       if (Object* o = v.AsObject()) d->mapBitmap = o;
       break;
     case Field::MapPoint: {
-      Object* p = v.AsObject();
-      Value pointCtor = vm.Get(FlashPackage(vm, "geom"), vm.Intern("Point"));
-      if (p && vm.InstanceOf(v, pointCtor.AsObject())) {
-        d->mapX = ToInt32(vm.ToNumber(vm.Get(p, vm.Intern("x"))));
-        d->mapY = ToInt32(vm.ToNumber(vm.Get(p, vm.Intern("y"))));
-      } else {
-        d->mapX = d->mapY = 0;
-      }
+      // Any object with x and y. Both are converted even when one throws: a
+      // coordinate whose conversion threw (or is NaN) stores as the lowest
+      // integer, a missing one makes the point (0, 0), then the first throw
+      // goes on.
+      std::optional<ScriptThrow> thrown;
+      auto coordinate = [&](const char* name, bool* present) {
+        Value c = v.IsObject() ? vm.Get(v.AsObject(), vm.Intern(name)) : Value();
+        *present = !c.IsUndefined();
+        double n = NAN;
+        try {
+          n = vm.ToNumber(c);
+        } catch (const ScriptThrow& t) {
+          if (!thrown) thrown = t;
+        }
+        return std::isfinite(n) && std::abs(n) < 2147483648.0 ? std::trunc(n) : -2147483648.0;
+      };
+      bool hasX = false, hasY = false;
+      const double x = coordinate("x", &hasX), y = coordinate("y", &hasY);
+      d->mapX = hasX && hasY ? x : 0;
+      d->mapY = hasX && hasY ? y : 0;
+      if (thrown) throw *thrown;
       break;
     }
     case Field::ComponentX:
@@ -497,9 +512,9 @@ void InstallFilters(Vm& vm) {
     proto->proto_ = baseProto;
     NativeFunction* ctor = vm.NewNative(ConstructorOf(c.kind), ConstructorOf(c.kind), proto);
     package->Define(vm.Intern(kClassNames[static_cast<int>(c.kind)]), Value(static_cast<Object*>(ctor)));
-    // for-in lists the newest first: defined from the last listed to the first.
+    // for-in lists the newest first: clone, then the fields from the last listed to the first.
+    for (const FieldDef& f : c.listed) Accessor(vm, proto, f.name, f.get, f.set, 0);
     vm.Method(proto, "clone", Clone, 0);
-    for (auto it = c.listed.rbegin(); it != c.listed.rend(); ++it) Accessor(vm, proto, it->name, it->get, it->set, 0);
   }
 }
 

@@ -28,7 +28,8 @@ enum class Kind : std::uint8_t {
 
 struct FilterData final : NativeData {
   Kind kind = Kind::Blur;
-  double distance = 4, angle = 45;  // angle in degrees
+  // Angle in degrees; the default is the reference's 0.785398163 radians.
+  double distance = 4, angle = 0.785398163 * 180 / 3.14159265358979323846;
   std::uint32_t color = 0;
   double alpha = 1;
   std::uint32_t highlightColor = 0xFFFFFF, shadowColor = 0;
