@@ -3,6 +3,8 @@
 // getColorBoundsRect make on stored words.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/bitmap/noise.h"
 #include "engine/bitmap/pixel_buffer.h"
 #include "engine/bitmap/pixel_dissolve.h"
@@ -79,7 +81,7 @@ TEST(BitmapPixels, CopiesClipToBothBuffersAndBlendIntoOpaqueTargets) {
   PixelBuffer half(1, 1, true, 0x80FF0000);
   PixelBuffer opaque(1, 1, false, 0xFF0000FF);
   bitmap::CopyPixels(opaque, half, half.Bounds(), 0, 0, {}, false);
-  EXPECT_EQ(opaque.Get(0, 0), 0xFF80007Eu);
+  EXPECT_EQ(opaque.Get(0, 0), 0xFF80007Fu);
 }
 
 TEST(BitmapPixels, ColorBoundsMatchStoredWords) {

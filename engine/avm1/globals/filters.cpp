@@ -56,6 +56,12 @@ std::vector<Value> Elements(Vm& vm, Value v, std::size_t cap = 4096) {
   return out;
 }
 
+// The first `count` entries of a gradient's alphas or ratios (the rest is
+// kept for a longer colour list later).
+std::vector<double> Visible(const std::vector<double>& all, std::size_t count) {
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size()))};
+}
+
 Value NumberArray(Vm& vm, const std::vector<double>& values) {
   ArrayObject* a = vm.NewArray();
   for (double d : values) a->elems_.push_back(Value(d));
@@ -146,9 +152,9 @@ Value Get(Vm& vm, Value self, Args) {
       return NumberArray(vm, c);
     }
     case Field::Alphas:
-      return NumberArray(vm, d->alphas);
+      return NumberArray(vm, Visible(d->alphas, d->colors.size()));
     case Field::Ratios:
-      return NumberArray(vm, d->ratios);
+      return NumberArray(vm, Visible(d->ratios, d->colors.size()));
     case Field::Matrix:
       return NumberArray(vm, d->matrix);
     case Field::MatrixX:
@@ -247,14 +253,15 @@ Value Set(Vm& vm, Value self, Args args) {
       auto items = Elements(vm, v, 16);
       d->colors.clear();
       for (Value c : items) d->colors.push_back(ToColor(vm, c));
-      d->alphas.resize(d->colors.size(), 0);
-      d->ratios.resize(d->colors.size(), 0);
+      // Alphas and ratios keep what they held past a shorter list.
+      if (d->alphas.size() < d->colors.size()) d->alphas.resize(d->colors.size(), 0);
+      if (d->ratios.size() < d->colors.size()) d->ratios.resize(d->colors.size(), 0);
       break;
     }
     case Field::Alphas: {
       if (v.IsNullish()) break;
       auto items = Elements(vm, v, 16);
-      for (std::size_t i = 0; i < d->alphas.size(); ++i)
+      for (std::size_t i = 0; i < d->colors.size(); ++i)
         d->alphas[i] = ByteAlpha(vm, i < items.size() ? items[i] : Value(), true);
       break;
     }
@@ -263,8 +270,6 @@ Value Set(Vm& vm, Value self, Args args) {
       auto items = Elements(vm, v, 16);
       const std::size_t n = std::min(items.size(), d->colors.size());
       d->colors.resize(n);
-      d->alphas.resize(n);
-      d->ratios.resize(n);
       for (std::size_t i = 0; i < n; ++i) d->ratios[i] = std::trunc(Clamp(vm.ToNumber(items[i]), 0, 255));
       break;
     }

@@ -39,8 +39,8 @@ struct FilterData final : NativeData {
   bool inner = false, knockout = false, hideObject = false;
   std::string type = "inner";
   std::vector<std::uint32_t> colors;
-  std::vector<double> alphas, ratios;
-  std::vector<double> matrix;  // colour matrix (20) or convolution (matrixX * matrixY or more)
+  std::vector<double> alphas, ratios;  // the first colors.size() count; the rest waits for a longer list
+  std::vector<double> matrix;          // colour matrix (20) or convolution (matrixX * matrixY or more)
   int matrixX = 0, matrixY = 0;
   double divisor = 1, bias = 0;
   bool preserveAlpha = true, clamp = true;
