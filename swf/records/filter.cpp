@@ -88,6 +88,8 @@ bool ReadOne(Reader& r, Filter& f) {
     case FilterKind::ColorMatrix:
       for (float& v : f.matrix) v = r.Float32();
       return true;
+    case FilterKind::DisplacementMap:  // refused above: files have no such kind
+      return false;
   }
   return false;
 }
