@@ -117,6 +117,7 @@ void MovieControl::Poll() {
   }
   if (progress.header && !player_) {
     player_ = std::make_unique<Player>();
+    player_->Scripts().SetBitmapRenderers(renderers_);
     player_->SetHeader(*progress.header);
     player_->GetStage().SetScaleMode(scaleMode_);
     player_->GetStage().Transform() = root_;

@@ -86,6 +86,8 @@ void AddStops(cairo_pattern_t* p, const swf::Gradient& g, const swf::ColorTransf
     }
     AddStop(p, offset, c);
     lastOffset = offset;
+    // Past the end the first stop at the last ratio pads, as in the linear ramp.
+    if (g.stops[i].ratio == 255) break;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/loading/load_channel.h"
 #include "engine/loading/movie_loader.h"
 #include "engine/player.h"
+#include "render_cairo/cairo_renderer.h"
 
 namespace swfrun {
 namespace {
@@ -56,6 +57,7 @@ int RunMovie(const Options& options, std::optional<InputScript> input, std::stri
   context.movieUrl = "file://" + std::filesystem::absolute(options.movie).string();
   context.quality = UpperQuality(options.quality);
   context.deviceFont = options.deviceFont;
+  player.Scripts().SetBitmapRenderers([] { return std::make_unique<render::CairoRenderer>(1, 1); });
   player.SetMovie(movie);
 
   std::optional<engine::audio::WavWriter> wav;

@@ -61,6 +61,9 @@ class NativeFunction final : public Function {
   // What `new` allocates for this constructor.
   Cls makes_ = Cls::Object;
   NativeAlloc alloc_ = nullptr;  // when set, `new` allocates through it instead
+  // `new` gives what `construct_` returns, even a primitive (a constructor
+  // that refuses its arguments makes undefined).
+  bool constructResult_ = false;
 };
 
 // DefineFunction2 flags.

@@ -2,8 +2,12 @@
 // What the script machine needs from outside: output, time, URLs and the
 // display list (reached through ClipObject).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/render/bitmap.h"
+#include "swf/records/geometry.h"
 
 namespace avm1 {
 
@@ -34,6 +38,20 @@ struct TargetLoad {
   bool variables = false;    // URL-encoded variables, not a movie
   int method = 0;            // 0 none, 1 GET, 2 POST: the current clip's variables are sent
   Object* source = nullptr;  // the current clip (whose variables are sent)
+};
+
+// BitmapData.draw: `source` (a BitmapData, or the clip behind a script object)
+// drawn over `target` under `matrix` (source px to target px), only inside
+// `clip` (target px) when there is one.
+struct BitmapDraw {
+  render::Bitmap* target = nullptr;
+  const render::Bitmap* sourceBitmap = nullptr;
+  Object* sourceObject = nullptr;
+  swf::Matrix matrix;
+  swf::ColorTransform cxform;
+  bool clipped = false;
+  int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
+  bool smoothing = false;
 };
 
 class Host {
@@ -80,6 +98,10 @@ class Host {
   // made from; without a store the objects live in memory only.
   virtual engine::storage::SharedObjectStore* SharedObjects() { return nullptr; }
   virtual std::string MovieUrl() { return "file:///movie.swf"; }
+  // BitmapData.loadBitmap: the pixels of the bitmap character exported as `name`.
+  virtual std::optional<render::Bitmap> LibraryBitmap(std::string_view /*name*/) { return std::nullopt; }
+  // False when nothing could be drawn (no renderer, or no such clip).
+  virtual bool DrawIntoBitmap(const BitmapDraw& /*draw*/) { return false; }
   // Marks the script objects the host keeps (clips, listeners).
   virtual void MarkRoots(Tracer&) {}
 

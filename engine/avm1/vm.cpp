@@ -55,6 +55,7 @@ void Vm::InstallGlobals() {
   InstallFileReference(*this);
   InstallLocalConnection(*this);
   InstallFilters(*this);
+  InstallBitmapData(*this);
 }
 
 NativeFunction* Vm::NewNative(NativeFn fn, NativeFn construct, Object* prototype) {
@@ -596,7 +597,7 @@ Value Vm::Construct(Value ctorv, Args args) {
       throw;
     }
     --nativeDepth_;
-    if (r.IsObject()) return r;
+    if (r.IsObject() || nf->constructResult_) return r;
     return Value(obj);
   }
   Value r = CallDirect(ctorv, Value(obj), args, proto);

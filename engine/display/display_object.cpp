@@ -152,4 +152,12 @@ bool DisplayObject::HitTestLocal(double x, double y) const {
   return !b.empty && x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
 }
 
+std::vector<swf::Filter> DisplayObject::FilterList() const {
+  if (scriptFilters_) return *scriptFilters_;
+  if (filters_.empty()) return {};
+  swf::Reader r(filters_);
+  auto read = swf::ReadFilterList(r);
+  return read ? std::move(*read) : std::vector<swf::Filter>{};
+}
+
 }  // namespace engine

@@ -6,7 +6,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "swf/records/filter.h"
 #include "swf/records/geometry.h"
 
 namespace engine {
@@ -70,7 +72,15 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool CacheAsBitmap() const { return cacheAsBitmap_; }
   void SetCacheAsBitmap(bool on) { cacheAsBitmap_ = on; }
   std::span<const std::uint8_t> Filters() const { return filters_; }
-  void SetFilters(std::span<const std::uint8_t> filters) { filters_ = filters; }
+  // The placed filter list (a FILTERLIST); it replaces what scripts set.
+  void SetFilters(std::span<const std::uint8_t> filters) {
+    filters_ = filters;
+    scriptFilters_.reset();
+  }
+  // MovieClip.filters: a list scripts set, drawn instead of the placed one.
+  void SetScriptFilters(std::vector<swf::Filter> filters) { scriptFilters_ = std::move(filters); }
+  // The filters drawn: the scripts' list, else the placed one (none when damaged).
+  std::vector<swf::Filter> FilterList() const;
   bool Visible() const { return visible_; }
   void SetVisible(bool on) { visible_ = on; }
   const std::string& Name() const { return name_; }
@@ -134,6 +144,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::uint8_t blendMode_ = 0;
   bool cacheAsBitmap_ = false;
   std::span<const std::uint8_t> filters_;
+  std::optional<std::vector<swf::Filter>> scriptFilters_;
   bool visible_ = true;
   std::string name_;
   int level_ = 0;

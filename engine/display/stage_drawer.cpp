@@ -6,6 +6,7 @@
 #include "engine/display/button.h"
 #include "engine/display/edit_text.h"
 #include "engine/display/movie_clip.h"
+#include "engine/display/script_bitmap.h"
 #include "engine/display/video.h"
 #include "engine/text/static_text.h"
 #include "engine/text/text_draw.h"
@@ -97,6 +98,22 @@ render::ShapeHandle StageDrawer::DrawingFor(MovieClip& clip) {
     entry.handle = renderer_.RegisterShape(drawing.AsShape(),
                                            [this, &library](std::uint16_t id) { return BitmapFor(library, id); });
     entry.serial = drawing.Serial();
+  }
+  return entry.handle;
+}
+
+render::BitmapHandle StageDrawer::PictureFor(ScriptBitmap& shown) {
+  const render::Bitmap* picture = shown.Picture();
+  VideoPicture& entry = videos_[&shown];
+  if (entry.video.lock().get() != &shown) {
+    if (entry.handle) renderer_.Release(entry.handle);
+    entry = VideoPicture{shown.weak_from_this(), {}, 0};
+  }
+  if (!picture) return {};
+  if (!entry.handle || entry.serial != shown.Generation()) {
+    if (entry.handle) renderer_.Release(entry.handle);
+    entry.handle = renderer_.RegisterBitmap(*picture);
+    entry.serial = shown.Generation();
   }
   return entry.handle;
 }
@@ -220,10 +237,7 @@ void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
   walk.cxform = parent.cxform * object.GetColorTransform();
 
   std::vector<swf::Filter> filters;
-  if (!object.Filters().empty() && !walk.mask) {
-    swf::Reader r(object.Filters());
-    if (auto read = swf::ReadFilterList(r)) filters = std::move(*read);
-  }
+  if (!walk.mask) filters = object.FilterList();
   const swf::BlendMode blend = walk.mask ? swf::BlendMode::Normal : swf::BlendModeFromByte(object.BlendMode());
   const bool group = blend != swf::BlendMode::Normal || !filters.empty();
   if (group) renderer_.BeginGroup(render::GroupParams{blend, filters});
@@ -248,6 +262,13 @@ void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
 }
 
 void StageDrawer::DrawLeaf(DisplayObject& object, const Walk& walk) {
+  if (auto* shown = dynamic_cast<ScriptBitmap*>(&object)) {
+    if (const auto h = PictureFor(*shown)) {
+      render::DrawParams draw{walk.matrix, walk.cxform, 0, smoothBitmaps_ && shown->Smoothing()};
+      renderer_.DrawBitmap(h, draw);
+    }
+    return;
+  }
   const Character* c = object.GetCharacter();
   if (!c || !walk.library || !*walk.library) return;
   const std::shared_ptr<Library>& library = *walk.library;

@@ -23,6 +23,7 @@
 namespace engine {
 
 class MovieClip;
+class ScriptBitmap;
 class Video;
 
 struct RenderView {
@@ -81,6 +82,8 @@ class StageDrawer {
   PerMovie& Entry(const std::shared_ptr<Library>& library);
   // The video's current picture, registered again when it changed; empty when it has none.
   render::BitmapHandle PictureFor(Video& video);
+  // A shown BitmapData, registered again when its pixels changed (kept with the videos' pictures).
+  render::BitmapHandle PictureFor(ScriptBitmap& shown);
   void DropGoneVideos();
   render::ShapeHandle DrawingFor(MovieClip& clip);
   void DropGoneDrawings();

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "engine/avm1/globals/accessor.h"
+#include "engine/script/attach_bitmap.h"
+#include "engine/script/clip_filters.h"
 #include "engine/script/clip_ref.h"
 
 namespace engine::script {
@@ -70,6 +72,8 @@ void InstallClipProperties(Vm& vm, avm1::Object* clipProto) {
   if (vm.version() < 8) return;
   avm1::Accessor(vm, clipProto, "blendMode", GetBlendMode, SetBlendMode);
   avm1::Accessor(vm, clipProto, "cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap);
+  InstallClipFilters(vm, clipProto);
+  InstallAttachBitmap(vm, clipProto);
 }
 
 }  // namespace engine::script

@@ -1,6 +1,7 @@
 #pragma once
 // The getter/setter properties of MovieClip.prototype that SWF 8 added
-// (blendMode, cacheAsBitmap): they read and write the display object.
+// (blendMode, cacheAsBitmap, filters) and attachBitmap: they read and write
+// the display object.
 #include "engine/avm1/vm.h"
 
 namespace engine::script {

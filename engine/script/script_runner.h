@@ -18,6 +18,7 @@
 #include "engine/avm1/vm.h"
 #include "engine/context.h"
 #include "engine/display/stage.h"
+#include "engine/render/renderer.h"
 #include "engine/script/clip_loads.h"
 #include "engine/script/focus.h"
 #include "engine/script/sound_class.h"
@@ -55,6 +56,10 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   bool LoadText(const avm1::TextLoad& load) override;
   void LoadIntoTarget(const avm1::TargetLoad& load) override;
   avm1::Object* Level(int n) override;
+  std::optional<render::Bitmap> LibraryBitmap(std::string_view name) override;
+  bool DrawIntoBitmap(const avm1::BitmapDraw& draw) override;
+  // Makes the renderers BitmapData.draw draws with (none: it draws nothing).
+  void SetBitmapRenderers(render::RendererFactory renderers) { bitmapRenderers_ = std::move(renderers); }
   std::string SandboxType() override;
   void SetClipboard(std::string_view text) override { context_.clipboard = text; }
   bool KeyIsDown(int code) override { return keysDown_.contains(code); }
@@ -117,6 +122,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
 
   Context& context_;
   Stage& stage_;
+  render::RendererFactory bitmapRenderers_;
   std::unique_ptr<avm1::Vm> vm_;
   std::unique_ptr<ClipLoads> loads_;
   std::unordered_map<const DisplayObject*, ClipRef*> objects_;

@@ -51,8 +51,8 @@ bool ReadOne(Reader& r, Filter& f) {
       ReadFlags(r, f, 5);
       return true;
     case FilterKind::Bevel:
-      f.color = ReadRgba(r);  // shadow colour
-      f.highlight = ReadRgba(r);
+      f.highlight = ReadRgba(r);  // files give the highlight first
+      f.color = ReadRgba(r);      // shadow colour
       f.blurX = r.Fixed16();
       f.blurY = r.Fixed16();
       f.angle = r.Fixed16();
@@ -63,8 +63,8 @@ bool ReadOne(Reader& r, Filter& f) {
     case FilterKind::GradientGlow:
     case FilterKind::GradientBevel: {
       const int n = r.U8();
-      for (int i = 0; i < n; ++i) ReadRgba(r);
-      for (int i = 0; i < n; ++i) r.U8();
+      for (int i = 0; i < n && !r.overrun(); ++i) f.gradientColors.push_back(ReadRgba(r));
+      for (int i = 0; i < n && !r.overrun(); ++i) f.gradientRatios.push_back(r.U8());
       f.blurX = r.Fixed16();
       f.blurY = r.Fixed16();
       f.angle = r.Fixed16();
@@ -74,17 +74,22 @@ bool ReadOne(Reader& r, Filter& f) {
       return true;
     }
     case FilterKind::Convolution: {
-      const int cols = r.U8(), rows = r.U8();
-      r.Float32();  // divisor
-      r.Float32();  // bias
-      for (int i = 0; i < cols * rows && !r.overrun(); ++i) r.Float32();
-      ReadRgba(r);  // default colour
-      r.U8();       // clamp / preserve alpha
+      f.matrixX = r.U8();
+      f.matrixY = r.U8();
+      f.divisor = r.Float32();
+      f.bias = r.Float32();
+      for (int i = 0; i < f.matrixX * f.matrixY && !r.overrun(); ++i) f.weights.push_back(r.Float32());
+      f.color = ReadRgba(r);
+      r.Bits(6);
+      f.clamp = r.Flag();
+      f.preserveAlpha = r.Flag();
       return true;
     }
     case FilterKind::ColorMatrix:
       for (float& v : f.matrix) v = r.Float32();
       return true;
+    case FilterKind::DisplacementMap:  // refused above: files have no such kind
+      return false;
   }
   return false;
 }

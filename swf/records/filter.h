@@ -38,6 +38,7 @@ enum class FilterKind : std::uint8_t {
   Convolution = 5,
   ColorMatrix = 6,
   GradientBevel = 7,
+  DisplacementMap = 8,  // set by scripts only; files have no such filter
 };
 
 // One filter. Fields that a kind does not have keep their defaults. Blur
@@ -54,6 +55,20 @@ struct Filter {
   bool onTop = false;                  // bevel: drawn over the object
   // Colour matrix: four rows of five (r, g, b, a, offset 0..255) over straight colour.
   std::array<float, 20> matrix{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+  // Gradient glow and bevel: colours and their ratios (0..255).
+  std::vector<Rgba> gradientColors;
+  std::vector<std::uint8_t> gradientRatios;
+  // Convolution: matrixX columns by matrixY rows of weights; `color` lies
+  // beyond the edges unless they are clamped.
+  int matrixX = 0, matrixY = 0;
+  std::vector<float> weights;
+  float divisor = 1, bias = 0;
+  bool clamp = true, preserveAlpha = true;
+  // Displacement map (its map bitmap stays with the script object): the
+  // point, the channels read for x and y, the scales and the edge mode.
+  int mapX = 0, mapY = 0, componentX = 0, componentY = 0;
+  double scaleX = 0, scaleY = 0;
+  std::uint8_t mode = 0;  // wrap, clamp, ignore, color
   bool operator==(const Filter&) const = default;
 };
 

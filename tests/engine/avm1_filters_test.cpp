@@ -51,7 +51,7 @@ TEST(Avm1Filters, SettersKeepWhatTheReferenceStores) {
 TEST(Avm1Filters, DefaultsMatricesGradientsAndClones) {
   Script s;
   EXPECT_EQ(s.Str(s.Get(Filter(s, "GlowFilter"), "color")), "16711680");
-  EXPECT_EQ(s.Str(s.Get(Filter(s, "DropShadowFilter"), "angle")), "45");
+  EXPECT_EQ(s.Str(s.Get(Filter(s, "DropShadowFilter"), "angle")), "44.9999999772279");
   EXPECT_EQ(s.Str(s.Get(Filter(s, "ColorMatrixFilter", {Value::Null()}), "matrix")),
             "1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0");
   EXPECT_EQ(s.Str(s.Get(Filter(s, "ColorMatrixFilter", {Value(-1)}), "matrix")).substr(0, 8), "NaN,NaN,");

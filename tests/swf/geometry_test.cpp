@@ -114,10 +114,10 @@ TEST(FilterRecords, ReadsKnownFiltersAndRefusesUnknownKinds) {
     std::memcpy(&bits, &v, 4);
     for (int k = 0; k < 4; ++k) more.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
   }
-  const Bytes bevel = {3, 0, 0,   0, 255, 255, 255, 0, 255,  // shadow black, highlight yellow
-                       0, 0, 4,   0, 0,   0,   4,   0,       // blur 4 x 4
-                       0, 0, 0,   0, 0,   0,   4,   0,       // angle 0, distance 4
-                       0, 1, 0xB1};                          // strength 1; inner, on top, 1 pass
+  const Bytes bevel = {3, 255, 255, 0, 255, 0, 0, 0, 255,  // highlight yellow first, then shadow black
+                       0, 0,   4,   0, 0,   0, 4, 0,       // blur 4 x 4
+                       0, 0,   0,   0, 0,   0, 4, 0,       // angle 0, distance 4
+                       0, 1,   0xB1};                      // strength 1; inner, on top, 1 pass
   more.insert(more.end(), bevel.begin(), bevel.end());
   swf::Reader rm(more);
   const auto list2 = swf::ReadFilterList(rm);

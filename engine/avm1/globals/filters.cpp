@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/avm1/error.h"
 #include "engine/avm1/function.h"
 #include "engine/avm1/globals/accessor.h"
 #include "engine/avm1/globals/globals.h"
@@ -52,6 +54,12 @@ std::vector<Value> Elements(Vm& vm, Value v, std::size_t cap = 4096) {
   const auto count = static_cast<std::size_t>(std::min<double>(n, static_cast<double>(cap)));
   for (std::size_t i = 0; i < count; ++i) out.push_back(vm.GetMember(v, Value(vm.NumberStr(double(i)))));
   return out;
+}
+
+// The first `count` entries of a gradient's alphas or ratios (the rest is
+// kept for a longer colour list later).
+std::vector<double> Visible(const std::vector<double>& all, std::size_t count) {
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size()))};
 }
 
 Value NumberArray(Vm& vm, const std::vector<double>& values) {
@@ -144,9 +152,9 @@ Value Get(Vm& vm, Value self, Args) {
       return NumberArray(vm, c);
     }
     case Field::Alphas:
-      return NumberArray(vm, d->alphas);
+      return NumberArray(vm, Visible(d->alphas, d->colors.size()));
     case Field::Ratios:
-      return NumberArray(vm, d->ratios);
+      return NumberArray(vm, Visible(d->ratios, d->colors.size()));
     case Field::Matrix:
       return NumberArray(vm, d->matrix);
     case Field::MatrixX:
@@ -245,14 +253,15 @@ Value Set(Vm& vm, Value self, Args args) {
       auto items = Elements(vm, v, 16);
       d->colors.clear();
       for (Value c : items) d->colors.push_back(ToColor(vm, c));
-      d->alphas.resize(d->colors.size(), 0);
-      d->ratios.resize(d->colors.size(), 0);
+      // Alphas and ratios keep what they held past a shorter list.
+      if (d->alphas.size() < d->colors.size()) d->alphas.resize(d->colors.size(), 0);
+      if (d->ratios.size() < d->colors.size()) d->ratios.resize(d->colors.size(), 0);
       break;
     }
     case Field::Alphas: {
       if (v.IsNullish()) break;
       auto items = Elements(vm, v, 16);
-      for (std::size_t i = 0; i < d->alphas.size(); ++i)
+      for (std::size_t i = 0; i < d->colors.size(); ++i)
         d->alphas[i] = ByteAlpha(vm, i < items.size() ? items[i] : Value(), true);
       break;
     }
@@ -261,8 +270,6 @@ Value Set(Vm& vm, Value self, Args args) {
       auto items = Elements(vm, v, 16);
       const std::size_t n = std::min(items.size(), d->colors.size());
       d->colors.resize(n);
-      d->alphas.resize(n);
-      d->ratios.resize(n);
       for (std::size_t i = 0; i < n; ++i) d->ratios[i] = std::trunc(Clamp(vm.ToNumber(items[i]), 0, 255));
       break;
     }
@@ -302,14 +309,27 @@ Value Set(Vm& vm, Value self, Args args) {
       if (Object* o = v.AsObject()) d->mapBitmap = o;
       break;
     case Field::MapPoint: {
-      Object* p = v.AsObject();
-      Value pointCtor = vm.Get(FlashPackage(vm, "geom"), vm.Intern("Point"));
-      if (p && vm.InstanceOf(v, pointCtor.AsObject())) {
-        d->mapX = ToInt32(vm.ToNumber(vm.Get(p, vm.Intern("x"))));
-        d->mapY = ToInt32(vm.ToNumber(vm.Get(p, vm.Intern("y"))));
-      } else {
-        d->mapX = d->mapY = 0;
-      }
+      // Any object with x and y. Both are converted even when one throws: a
+      // coordinate whose conversion threw (or is NaN) stores as the lowest
+      // integer, a missing one makes the point (0, 0), then the first throw
+      // goes on.
+      std::optional<ScriptThrow> thrown;
+      auto coordinate = [&](const char* name, bool* present) {
+        Value c = v.IsObject() ? vm.Get(v.AsObject(), vm.Intern(name)) : Value();
+        *present = !c.IsUndefined();
+        double n = NAN;
+        try {
+          n = vm.ToNumber(c);
+        } catch (const ScriptThrow& t) {
+          if (!thrown) thrown = t;
+        }
+        return std::isfinite(n) && std::abs(n) < 2147483648.0 ? std::trunc(n) : -2147483648.0;
+      };
+      bool hasX = false, hasY = false;
+      const double x = coordinate("x", &hasX), y = coordinate("y", &hasY);
+      d->mapX = hasX && hasY ? x : 0;
+      d->mapY = hasX && hasY ? y : 0;
+      if (thrown) throw *thrown;
       break;
     }
     case Field::ComponentX:
@@ -497,9 +517,9 @@ void InstallFilters(Vm& vm) {
     proto->proto_ = baseProto;
     NativeFunction* ctor = vm.NewNative(ConstructorOf(c.kind), ConstructorOf(c.kind), proto);
     package->Define(vm.Intern(kClassNames[static_cast<int>(c.kind)]), Value(static_cast<Object*>(ctor)));
-    // for-in lists the newest first: defined from the last listed to the first.
+    // for-in lists the newest first: clone, then the fields from the last listed to the first.
+    for (const FieldDef& f : c.listed) Accessor(vm, proto, f.name, f.get, f.set, 0);
     vm.Method(proto, "clone", Clone, 0);
-    for (auto it = c.listed.rbegin(); it != c.listed.rend(); ++it) Accessor(vm, proto, it->name, it->get, it->set, 0);
   }
 }
 

@@ -28,7 +28,8 @@ enum class Kind : std::uint8_t {
 
 struct FilterData final : NativeData {
   Kind kind = Kind::Blur;
-  double distance = 4, angle = 45;  // angle in degrees
+  // Angle in degrees; the default is the reference's 0.785398163 radians.
+  double distance = 4, angle = 0.785398163 * 180 / 3.14159265358979323846;
   std::uint32_t color = 0;
   double alpha = 1;
   std::uint32_t highlightColor = 0xFFFFFF, shadowColor = 0;
@@ -38,8 +39,8 @@ struct FilterData final : NativeData {
   bool inner = false, knockout = false, hideObject = false;
   std::string type = "inner";
   std::vector<std::uint32_t> colors;
-  std::vector<double> alphas, ratios;
-  std::vector<double> matrix;  // colour matrix (20) or convolution (matrixX * matrixY or more)
+  std::vector<double> alphas, ratios;  // the first colors.size() count; the rest waits for a longer list
+  std::vector<double> matrix;          // colour matrix (20) or convolution (matrixX * matrixY or more)
   int matrixX = 0, matrixY = 0;
   double divisor = 1, bias = 0;
   bool preserveAlpha = true, clamp = true;

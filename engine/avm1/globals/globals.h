@@ -34,4 +34,5 @@ void InstallExternalInterface(Vm& vm);
 void InstallFileReference(Vm& vm);  // FileReference, FileReferenceList
 void InstallLocalConnection(Vm& vm);
 void InstallFilters(Vm& vm);  // flash.filters
+void InstallBitmapData(Vm& vm);  // flash.display.BitmapData
 }  // namespace avm1
