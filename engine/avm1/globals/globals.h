@@ -33,6 +33,6 @@ void InstallContextMenu(Vm& vm);  // ContextMenu, ContextMenuItem
 void InstallExternalInterface(Vm& vm);
 void InstallFileReference(Vm& vm);  // FileReference, FileReferenceList
 void InstallLocalConnection(Vm& vm);
-void InstallFilters(Vm& vm);  // flash.filters
+void InstallFilters(Vm& vm);     // flash.filters
 void InstallBitmapData(Vm& vm);  // flash.display.BitmapData
 }  // namespace avm1
