@@ -197,13 +197,8 @@ std::optional<swf::Filter> StoredFilter(const FilterData& d) {
 
 namespace {
 
-DisplayObject* Target(Value self) {
-  auto* ref = dynamic_cast<ClipRef*>(self.AsObject());
-  return ref ? ref->Display() : nullptr;
-}
-
 Value GetFilters(Vm& vm, Value self, Args) {
-  DisplayObject* d = Target(self);
+  DisplayObject* d = DisplayOf(self);
   if (!d) return Value();
   avm1::ArrayObject* list = vm.NewArray();
   for (const swf::Filter& f : d->FilterList()) list->elems_.push_back(avm1::filters::NewFilter(vm, FilterDataOf(f)));
@@ -213,7 +208,7 @@ Value GetFilters(Vm& vm, Value self, Args) {
 // Anything but an array of filter objects clears the list; members that are
 // not filters are left out.
 Value SetFilters(Vm& vm, Value self, Args args) {
-  DisplayObject* d = Target(self);
+  DisplayObject* d = DisplayOf(self);
   if (!d) return Value();
   std::vector<swf::Filter> list;
   if (auto* array = dynamic_cast<avm1::ArrayObject*>(args[0].AsObject())) {

@@ -21,13 +21,8 @@ constexpr std::array<std::string_view, 15> kBlendModes{
     "add",    "subtract", "invert", "alpha",    "erase",  "overlay", "hardlight",
 };
 
-DisplayObject* Target(Value self) {
-  auto* ref = dynamic_cast<ClipRef*>(self.AsObject());
-  return ref ? ref->Display() : nullptr;
-}
-
 Value GetBlendMode(Vm& vm, Value self, Args) {
-  DisplayObject* d = Target(self);
+  DisplayObject* d = DisplayOf(self);
   if (!d) return Value();
   const std::uint8_t mode = d->BlendMode();
   return vm.Text(std::string(mode < kBlendModes.size() ? kBlendModes[mode] : kBlendModes[0]));
@@ -36,7 +31,7 @@ Value GetBlendMode(Vm& vm, Value self, Args) {
 // A name (exact case) or a number (its low byte) sets the mode; null and
 // undefined reset it; anything else, or an unknown mode, leaves it.
 Value SetBlendMode(Vm& vm, Value self, Args args) {
-  DisplayObject* d = Target(self);
+  DisplayObject* d = DisplayOf(self);
   if (!d) return Value();
   const Value v = args[0];
   if (v.IsNullish()) {
@@ -57,12 +52,12 @@ Value SetBlendMode(Vm& vm, Value self, Args args) {
 }
 
 Value GetCacheAsBitmap(Vm&, Value self, Args) {
-  DisplayObject* d = Target(self);
+  DisplayObject* d = DisplayOf(self);
   return d ? Value(d->CacheAsBitmap()) : Value();
 }
 
 Value SetCacheAsBitmap(Vm& vm, Value self, Args args) {
-  if (DisplayObject* d = Target(self)) d->SetCacheAsBitmap(vm.ToBool(args[0]));
+  if (DisplayObject* d = DisplayOf(self)) d->SetCacheAsBitmap(vm.ToBool(args[0]));
   return Value();
 }
 

@@ -234,4 +234,9 @@ bool RemoveScriptClip(DisplayObject& object) {
   return parent->Remove(object.Depth());
 }
 
+DisplayObject* DisplayOf(avm1::Value self) {
+  auto* ref = dynamic_cast<ClipRef*>(self.AsObject());
+  return ref ? ref->Display() : nullptr;
+}
+
 }  // namespace engine::script

@@ -62,6 +62,10 @@ class ClipRef final : public avm1::ClipObject {
   std::weak_ptr<DisplayObject> object_;
 };
 
+// The display object a script's `this` stands for while it is on the display
+// list, else null.
+DisplayObject* DisplayOf(avm1::Value self);
+
 // The clip scripts made with createEmptyMovieClip, duplicateMovieClip or attachMovie.
 std::shared_ptr<MovieClip> DuplicateClip(MovieClip& source, const std::string& name, int depth);
 // Takes a script-placed clip (depth 0 and up) off its parent's list; false when it may not be.
