@@ -18,10 +18,9 @@ using avm1::filters::Kind;
 
 constexpr const char* kModes[] = {"wrap", "clamp", "ignore", "color"};
 
-std::uint32_t Rgb(swf::Rgba c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
 swf::Rgba ToRgba(std::uint32_t rgb, double alpha) {
   const auto a = static_cast<std::uint8_t>(std::clamp(std::floor(alpha * 255 + 0.5), 0.0, 255.0));
-  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), a};
+  return swf::Rgba::FromRgb(rgb, a);
 }
 double Fixed(double v, double unit) { return std::isfinite(v) ? std::trunc(v * unit) / unit : 0; }
 
@@ -62,20 +61,20 @@ FilterData FilterDataOf(const swf::Filter& f) {
   d.inner = f.inner;
   d.knockout = f.knockout;
   d.hideObject = !f.compositeSource;
-  d.color = Rgb(f.color);
+  d.color = f.color.Rgb();
   d.alpha = f.color.a / 255.0;
   d.type = f.onTop ? "full" : f.inner ? "inner" : "outer";
   switch (d.kind) {
     case Kind::Bevel:
-      d.shadowColor = Rgb(f.color);
+      d.shadowColor = f.color.Rgb();
       d.shadowAlpha = f.color.a / 255.0;
-      d.highlightColor = Rgb(f.highlight);
+      d.highlightColor = f.highlight.Rgb();
       d.highlightAlpha = f.highlight.a / 255.0;
       break;
     case Kind::GradientGlow:
     case Kind::GradientBevel:
       for (std::size_t i = 0; i < f.gradientColors.size(); ++i) {
-        d.colors.push_back(Rgb(f.gradientColors[i]));
+        d.colors.push_back(f.gradientColors[i].Rgb());
         d.alphas.push_back(f.gradientColors[i].a / 255.0);
         d.ratios.push_back(i < f.gradientRatios.size() ? f.gradientRatios[i] : 0);
       }
