@@ -269,6 +269,11 @@ void StageDrawer::DrawLeaf(DisplayObject& object, const Walk& walk) {
     }
     return;
   }
+  if (object.GetType() == DisplayObject::Type::EditText) {
+    // Fields made by scripts have no character behind them: they draw from their own model.
+    static_cast<const EditText&>(object).Model().Draw(glyphs_, render::DrawParams{walk.matrix, walk.cxform});
+    return;
+  }
   const Character* c = object.GetCharacter();
   if (!c || !walk.library || !*walk.library) return;
   const std::shared_ptr<Library>& library = *walk.library;
@@ -290,8 +295,7 @@ void StageDrawer::DrawLeaf(DisplayObject& object, const Walk& walk) {
         text::DrawStaticText(glyphs_, text->text, text->glyphs, draw);
       }
       break;
-    case DisplayObject::Type::EditText:
-      static_cast<const EditText&>(object).Model().Draw(glyphs_, draw);
+    case DisplayObject::Type::EditText:  // drawn above
       break;
     case DisplayObject::Type::Video: {
       auto& video = static_cast<Video&>(object);

@@ -10,6 +10,7 @@
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/script_runner.h"
+#include "engine/script/style_sheet_class.h"
 #include "engine/script/text_format_bridge.h"
 #include "engine/script/text_variables.h"
 #include "engine/text/html.h"
@@ -182,6 +183,22 @@ constexpr char kTabIndex[] = "\x01tabIndex";
 constexpr char kStyleSheet[] = "\x01styleSheet";
 constexpr char kFilters[] = "\x01filters";
 
+// The style sheet a field's script object holds (any object but a display object's); null without one.
+avm1::Object* SheetOf(Vm& vm, avm1::Object& field) {
+  const avm1::Property* p = field.FindOwn(vm.Intern(kStyleSheet), true);
+  return p ? p->value.AsObject() : nullptr;
+}
+
+Value SetStyleSheet(Vm& vm, Value self, Args args) {
+  EditText* f = Field(self);
+  if (!f) return Value();
+  avm1::Object* sheet = args[0].AsObject();
+  if (dynamic_cast<avm1::ClipObject*>(sheet)) sheet = nullptr;
+  self.AsObject()->Define(vm.Intern(kStyleSheet), sheet ? Value(sheet) : Value(), avm1::flag::DontEnum);
+  f->Model().SetStyleSheet(sheet ? std::optional(StylesOf(sheet)) : std::nullopt);
+  return Value();
+}
+
 template <std::size_t... I>
 void DefineProps(Vm& vm, avm1::Object* proto, std::index_sequence<I...>) {
   constexpr std::size_t n = sizeof...(I);
@@ -193,7 +210,7 @@ void DefineProps(Vm& vm, avm1::Object* proto, std::index_sequence<I...>) {
         if (name == "tabIndex") {
           avm1::Accessor(vm, proto, name, GetStored<kTabIndex>, SetStored<kTabIndex>, 0);
         } else if (name == "styleSheet") {
-          avm1::Accessor(vm, proto, name, GetStored<kStyleSheet>, SetStored<kStyleSheet>, 0);
+          avm1::Accessor(vm, proto, name, GetStored<kStyleSheet>, SetStyleSheet, 0);
         } else {
           avm1::Accessor(vm, proto, name, Get<kProps, i>, Set<kProps, i>, 0);
         }
@@ -382,6 +399,12 @@ Value CreateTextField(Vm& vm, Value self, Args args) {
 
 void SetFieldText(ScriptRunner& runner, EditText& field, std::u32string_view text, bool html) {
   text::EditTextModel& m = field.Model();
+  if (m.HasStyleSheet()) {
+    // The text is read in the sheet's styles as they are now.
+    if (avm1::Object* o = runner.ObjectFor(field)) {
+      if (avm1::Object* sheet = SheetOf(runner.Machine(), *o)) m.SetStyleSheet(StylesOf(sheet));
+    }
+  }
   if (html) {
     m.SetHtmlText(text);
   } else {
@@ -402,6 +425,7 @@ void InstallTextField(Vm& vm, avm1::Object* clipProto) {
   avm1::Object* proto = vm.NewObject();
   avm1::NativeFunction* ctor = vm.NewNative([](Vm&, Value, Args) { return Value(); }, nullptr, proto);
   vm.global()->Define(vm.Intern("TextField"), Value(static_cast<avm1::Object*>(ctor)), avm1::flag::DontEnum);
+  InstallStyleSheet(vm, ctor);
   DefineProps8(vm, proto, std::make_index_sequence<std::size(kProps8)>());
   DefineProps(vm, proto, std::make_index_sequence<std::size(kProps)>());
   vm.Method(proto, "replaceSel", ReplaceSel);

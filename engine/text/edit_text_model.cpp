@@ -58,6 +58,11 @@ EditTextModel::EditTextModel(const swf::EditText& def, const DefinedFont& font, 
 }
 
 void EditTextModel::SetText(std::u32string_view text) {
+  if (styles_) {
+    ParseStyled(text);
+    return;
+  }
+  styledSource_.reset();
   FormattedText t;
   std::u32string s(text);
   // "\r\n" is one break; both other line ends become '\r'.
@@ -72,15 +77,38 @@ void EditTextModel::SetText(std::u32string_view text) {
 }
 
 std::u32string EditTextModel::HtmlText() const {
-  if (!html_) return Text();
+  if (styles_ && styledSource_) return *styledSource_;
+  if (!html_ && !styles_) return Text();
   return ToHtml(text_, newFormat_);
 }
 
 void EditTextModel::SetHtmlText(std::u32string_view html) {
+  if (styles_) {
+    ParseStyled(html);
+    return;
+  }
+  styledSource_.reset();
   // HTML paragraphs are left-aligned unless they say otherwise.
   newFormat_.align = TextAlign::Left;
   text_ = ParseHtml(html, newFormat_, params_.multiline, swfVersion_);
   Invalidate();
+}
+
+void EditTextModel::ParseStyled(std::u32string_view html) {
+  styledSource_ = std::u32string(html);
+  newFormat_.align = TextAlign::Left;
+  text_ = ParseHtml(html, newFormat_, params_.multiline, swfVersion_, &*styles_);
+  Invalidate();
+}
+
+void EditTextModel::SetStyleSheet(std::optional<StyleSheet> styles) {
+  styles_ = std::move(styles);
+  if (!styles_) {
+    styledSource_.reset();
+  } else if (styledSource_) {
+    const std::u32string source = *styledSource_;
+    ParseStyled(source);
+  }
 }
 
 FormattedText& EditTextModel::MutableFormatted() {
@@ -168,6 +196,7 @@ void EditTextModel::Replace(std::size_t begin, std::size_t end, std::u32string_v
   std::u32string clean;
   for (char32_t c : text) clean.push_back(c == '\n' ? U'\r' : c);
   text_.Replace(begin, end, clean, newFormat_);
+  styledSource_.reset();
   anchor_ = caret_ = begin + clean.size();
   Invalidate();
 }

@@ -10,6 +10,7 @@
 #include "engine/text/formatted_text.h"
 #include "engine/text/layout.h"
 #include "engine/text/text_draw.h"
+#include "engine/text/text_style.h"
 #include "swf/records/text.h"
 
 namespace engine::text {
@@ -33,6 +34,11 @@ class EditTextModel {
   void SetText(std::u32string_view text);  // in the new-text format
   std::u32string HtmlText() const;
   void SetHtmlText(std::u32string_view html);
+  // With a style sheet the field reads what is set as text or htmlText as
+  // HTML in its styles and gives that source back as htmlText; without one,
+  // the text stays as it was formatted. Setting a sheet lays the source out again.
+  void SetStyleSheet(std::optional<StyleSheet> styles);
+  bool HasStyleSheet() const { return styles_.has_value(); }
   const FormattedText& Formatted() const { return text_; }
   FormattedText& MutableFormatted();  // the caller changes formats; the layout is rebuilt
 
@@ -118,6 +124,7 @@ class EditTextModel {
  private:
   void Invalidate() { dirty_ = true; }
   void ApplyAutoSize() const;
+  void ParseStyled(std::u32string_view html);
 
   FontResolver fonts_;
   int swfVersion_;
@@ -135,6 +142,8 @@ class EditTextModel {
   std::string gridFitType_ = "pixel";
   std::size_t anchor_ = 0, caret_ = 0;
   std::optional<std::u32string> restrict_;
+  std::optional<StyleSheet> styles_;
+  std::optional<std::u32string> styledSource_;  // the HTML last read in the sheet's styles
   AutoSize autoSize_ = AutoSize::None;
   mutable bool dirty_ = true;
   mutable TextLayout layout_;

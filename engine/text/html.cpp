@@ -105,7 +105,8 @@ std::optional<swf::Rgba> Color(const std::u32string& v) {
 
 class Parser {
  public:
-  Parser(const TextFormat& base, bool multiline, int version) : multiline_(multiline), version_(version) {
+  Parser(const TextFormat& base, bool multiline, int version, const StyleSheet* styles)
+      : multiline_(multiline), version_(version), styles_(styles) {
     stack_.push_back({"", base});
   }
 
@@ -126,6 +127,7 @@ class Parser {
       Break();
       return;
     }
+    ApplyStyles(t, f);
     if (t.name == "p" || t.name == "li") {
       // A paragraph starts on a line of its own.
       if (!out_.empty() && out_.Text().back() != '\r') Break();
@@ -201,6 +203,19 @@ class Parser {
   FormattedText Take() { return std::move(out_); }
 
  private:
+  // The style sheet's format for the tag name, then for its class.
+  void ApplyStyles(const Tag& t, TextFormat& f) const {
+    if (!styles_) return;
+    const bool styled = t.name == "p" || t.name == "li" || t.name == "a";
+    if (styled) {
+      if (const TextStyle* s = styles_->Find(t.name)) s->ApplyTo(f);
+    }
+    if (styled || t.name == "span") {
+      if (const auto* c = t.Attr("class")) {
+        if (const TextStyle* s = styles_->Find("." + EncodeUtf8(*c))) s->ApplyTo(f);
+      }
+    }
+  }
   struct Open_ {
     std::string name;
     TextFormat format;
@@ -217,6 +232,7 @@ class Parser {
 
   bool multiline_;
   int version_;
+  const StyleSheet* styles_;
   bool pending_ = false;  // a paragraph ended: the next text starts a new one
   std::vector<Open_> stack_;
   FormattedText out_;
@@ -224,8 +240,9 @@ class Parser {
 
 }  // namespace
 
-FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline, int swfVersion) {
-  Parser p(base, multiline, swfVersion);
+FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline, int swfVersion,
+                        const StyleSheet* styles) {
+  Parser p(base, multiline, swfVersion, styles);
   for (std::size_t i = 0; i < html.size();) {
     const char32_t c = html[i];
     if (c == '<') {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/text/formatted_text.h"
+#include "engine/text/text_style.h"
 
 namespace engine::text {
 
@@ -15,8 +16,11 @@ namespace engine::text {
 // `multiline` false: paragraphs and <br> do not break the text (line ends in
 // the source still do).
 // Text between tags that is only white space is dropped; `kerning` is read
-// from SWF 8 on.
-FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline = true, int swfVersion = 8);
+// from SWF 8 on. With `styles`, <p>, <li> and <a> take the style of their
+// tag name, and <p>, <li>, <a> and <span> then that of their class attribute
+// (".name"), before the tag's own attributes.
+FormattedText ParseHtml(std::u32string_view html, const TextFormat& base, bool multiline = true, int swfVersion = 8,
+                        const StyleSheet* styles = nullptr);
 
 // The field's text as htmlText reports it: one <P> per paragraph with
 // <FONT> runs (and <B>, <I>, <U>, <A>, <TEXTFORMAT> when set), upper-case tags.

@@ -1,5 +1,5 @@
 // Writes the fuzzers' seed corpus: fixture movies made by the SWF writer, and
-// small XML, URL-encoded and stored-object texts for the data parsers.
+// small XML, URL-encoded, CSS and stored-object texts for the data parsers.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
       "myVar=Hurray&also=The%20test%20passed&a+b=%C4%D6&&=x&flag\n",
       "file:///home/me/game.swf\n../x/next.swf?v=1#top",
       "http://example.com/g/a.swf\nFSCommand:fullscreen",
+      "/* c */ p, .Note { font-size: 12px; color: #FF0000 }\na:hover { font-family: 'Noto Sans', serif }",
+      "<p class='note'>a<span class=\"Note\">b</span></p><li>c</li>{x:y}",
   };
   for (std::size_t i = 0; i < texts.size(); ++i)
     WriteFileBytes(dir + "/text-" + std::to_string(i), Bytes(texts[i].begin(), texts[i].end()));

@@ -139,4 +139,37 @@ TEST(TextFieldScript, BoundVariableAndFieldTextFollowEachOther) {
   EXPECT_EQ(run.Take(), "from variable\nfrom field\n");
 }
 
+TEST(TextFieldScript, StyleSheetReadsCssAndStylesTheFieldsHtml) {
+  Asm a = CreateField();
+  // s = new TextField.StyleSheet()
+  a.Str("s").Num(0).Str("TextField").Op(act::GetVariable).Str("StyleSheet").Op(act::NewMethod).Op(act::SetVariable);
+  auto call1 = [&](const char* method, const std::string& arg) -> Asm& {
+    return CallOn(a, "s", method, 1, [&](Asm& b) { b.Str(arg); });
+  };
+  call1("parseCSS", ".big { font-size: 30px; font-weight: bold }\np { text-align: right }").Op(act::Trace);
+  call1("parseCSS", "p { color: ").Op(act::Trace);  // refused
+  CallOn(a, "s", "getStyleNames", 0, [](Asm&) {}).Op(act::Trace);
+  call1("getStyle", ".big").Str("fontSize").Op(act::GetMember).Op(act::Trace);
+  call1("getStyle", ".none").Op(act::Trace);
+  // transform(getStyle(".big")): a TextFormat
+  call1("getStyle", ".big").Num(1).Str("s").Op(act::GetVariable).Str("transform").Op(act::CallMethod);
+  a.Str("tf").Op(act::StackSwap).Op(act::SetVariable);
+  TraceMember(a, "tf", "size");
+  TraceMember(a, "tf", "bold");
+  // The field reads its text as HTML in the sheet's styles and keeps the source.
+  a.Str("t").Op(act::GetVariable).Str("styleSheet").Str("s").Op(act::GetVariable).Op(act::SetMember);
+  SetStr(a, "t", "text", "<span class='BIG'>x</span>");
+  TraceMember(a, "t", "text");
+  TraceMember(a, "t", "htmlText");
+  CallOn(a, "t", "getTextFormat", 1, [](Asm& b) { b.Num(0); }).Str("size").Op(act::GetMember).Op(act::Trace);
+  // setStyle(name, null) removes; only objects (not clips) are style sheets.
+  CallOn(a, "s", "setStyle", 2, [](Asm& b) { b.Rec(act::Push, {2}).Str("p"); }).Op(act::Pop);
+  CallOn(a, "s", "getStyleNames", 0, [](Asm&) {}).Op(act::Trace);
+  SetNum(a, "t", "styleSheet", 4);
+  TraceMember(a, "t", "styleSheet");
+  ScriptedMovie run({{DoAction(a)}}, 8);
+  EXPECT_EQ(run.Take(),
+            "true\nfalse\n.big,p\n30px\nnull\n30\ntrue\nx\n<span class='BIG'>x</span>\n30\n.big\nundefined\n");
+}
+
 }  // namespace
