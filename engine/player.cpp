@@ -184,6 +184,7 @@ void Player::Render(render::Renderer& renderer, double viewW, double viewH, std:
   view.quality = RenderQuality();
   view.clip = clip;
   view.background = swf::Rgba::FromRgb(BackgroundRgb());
+  view.focusHighlight = scripts_->GetFocus().HighlightBounds();
   drawer_->Draw(stage_, view);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/bitmaps/bitmap_tags.h"
 #include "engine/display/button.h"
 #include "engine/display/edit_text.h"
+#include "engine/display/focus_highlight.h"
 #include "engine/display/movie_clip.h"
 #include "engine/display/script_bitmap.h"
 #include "engine/display/video.h"
@@ -22,12 +23,14 @@ StageDrawer::~StageDrawer() { glyphs_.Forget(); }
 void StageDrawer::ReleaseAll() {
   for (auto& [key, entry] : movies_) Release(entry);
   movies_.clear();
-  for (const auto& [key, picture] : videos_)
+  for (const auto& [key, picture] : pictures_)
     if (picture.handle) renderer_.Release(picture.handle);
-  videos_.clear();
+  pictures_.clear();
   for (const auto& [key, drawn] : drawings_)
     if (drawn.handle) renderer_.Release(drawn.handle);
   drawings_.clear();
+  if (highlight_.handle) renderer_.Release(highlight_.handle);
+  highlight_.handle = {};
   glyphs_.ReleaseAll();
 }
 
@@ -62,11 +65,11 @@ void StageDrawer::DropGoneMovies() {
   }
 }
 
-void StageDrawer::DropGoneVideos() {
-  for (auto it = videos_.begin(); it != videos_.end();) {
-    if (it->second.video.expired()) {
+void StageDrawer::DropGonePictures() {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (it->second.object.expired()) {
       if (it->second.handle) renderer_.Release(it->second.handle);
-      it = videos_.erase(it);
+      it = pictures_.erase(it);
     } else {
       ++it;
     }
@@ -103,36 +106,41 @@ render::ShapeHandle StageDrawer::DrawingFor(MovieClip& clip) {
 }
 
 render::BitmapHandle StageDrawer::PictureFor(ScriptBitmap& shown) {
-  const render::Bitmap* picture = shown.Picture();
-  VideoPicture& entry = videos_[&shown];
-  if (entry.video.lock().get() != &shown) {
+  return CachedPicture(shown, shown.Picture(), shown.Generation());
+}
+
+render::BitmapHandle StageDrawer::PictureFor(Video& video) {
+  return CachedPicture(video, video.CurrentFrame(), video.PictureSerial());
+}
+
+render::BitmapHandle StageDrawer::CachedPicture(DisplayObject& object, const render::Bitmap* picture,
+                                                std::uint32_t serial) {
+  ShownPicture& entry = pictures_[&object];
+  // An object that went away may have left its address to this one.
+  if (entry.object.lock().get() != &object) {
     if (entry.handle) renderer_.Release(entry.handle);
-    entry = VideoPicture{shown.weak_from_this(), {}, 0};
+    entry = ShownPicture{object.weak_from_this(), {}, 0};
   }
   if (!picture) return {};
-  if (!entry.handle || entry.serial != shown.Generation()) {
+  if (!entry.handle || entry.serial != serial) {
     if (entry.handle) renderer_.Release(entry.handle);
     entry.handle = renderer_.RegisterBitmap(*picture);
-    entry.serial = shown.Generation();
+    entry.serial = serial;
   }
   return entry.handle;
 }
 
-render::BitmapHandle StageDrawer::PictureFor(Video& video) {
-  const render::Bitmap* picture = video.CurrentFrame();
-  VideoPicture& entry = videos_[&video];
-  // A video that went away may have left its address to this one.
-  if (entry.video.lock().get() != &video) {
-    if (entry.handle) renderer_.Release(entry.handle);
-    entry = VideoPicture{video.weak_from_this(), {}, 0};
+void StageDrawer::DrawFocusHighlight(const Bounds& stageBounds) {
+  const std::optional<Bounds> rect = FocusHighlightRect(stageBounds);
+  if (!rect) return;
+  const Bounds& r = *rect;
+  const Bounds& old = highlight_.rect;
+  if (!highlight_.handle || old.xMin != r.xMin || old.yMin != r.yMin || old.xMax != r.xMax || old.yMax != r.yMax) {
+    if (highlight_.handle) renderer_.Release(highlight_.handle);
+    highlight_.handle = renderer_.RegisterShape(FocusHighlightDrawing(r).AsShape(), {});
+    highlight_.rect = r;
   }
-  if (!picture) return {};
-  if (!entry.handle || entry.serial != video.PictureSerial()) {
-    if (entry.handle) renderer_.Release(entry.handle);
-    entry.handle = renderer_.RegisterBitmap(*picture);
-    entry.serial = video.PictureSerial();
-  }
-  return entry.handle;
+  renderer_.DrawShape(highlight_.handle, render::DrawParams{});
 }
 
 render::ShapeHandle StageDrawer::ShapeFor(const std::shared_ptr<Library>& library, const Character& c) {
@@ -188,7 +196,7 @@ const StageDrawer::StaticTextEntry* StageDrawer::TextFor(const std::shared_ptr<L
 
 void StageDrawer::Draw(const Stage& stage, const RenderView& view) {
   DropGoneMovies();
-  DropGoneVideos();
+  DropGonePictures();
   DropGoneDrawings();
   render::FrameParams frame;
   frame.background = view.background;
@@ -205,6 +213,8 @@ void StageDrawer::Draw(const Stage& stage, const RenderView& view) {
   // _level0 first, the higher levels over it.
   drawLevel(stage.Root());
   for (const auto& [n, level] : stage.UpperLevels()) drawLevel(level.get());
+  // The focus highlight lies over every level.
+  if (view.focusHighlight) DrawFocusHighlight(*view.focusHighlight);
   renderer_.EndFrame();
 }
 

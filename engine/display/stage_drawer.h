@@ -31,6 +31,8 @@ struct RenderView {
   render::Quality quality = render::Quality::High;
   swf::Rgba background{255, 255, 255, 255};
   std::optional<render::DeviceRect> clip;  // px of the view to draw; none: all
+  // The focused object's bounds in stage twips when it shows the focus highlight.
+  std::optional<Bounds> focusHighlight;
 };
 
 class StageDrawer {
@@ -66,8 +68,9 @@ class StageDrawer {
     bool mask = false;  // drawing a mask's coverage
   };
 
-  struct VideoPicture {
-    std::weak_ptr<DisplayObject> video;
+  // A video's or a shown BitmapData's picture, registered again when it changed.
+  struct ShownPicture {
+    std::weak_ptr<DisplayObject> object;
     render::BitmapHandle handle;
     std::uint32_t serial = 0;
   };
@@ -84,7 +87,10 @@ class StageDrawer {
   render::BitmapHandle PictureFor(Video& video);
   // A shown BitmapData, registered again when its pixels changed (kept with the videos' pictures).
   render::BitmapHandle PictureFor(ScriptBitmap& shown);
-  void DropGoneVideos();
+  // `picture` of `object`, registered again when `serial` changed.
+  render::BitmapHandle CachedPicture(DisplayObject& object, const render::Bitmap* picture, std::uint32_t serial);
+  void DrawFocusHighlight(const Bounds& stageBounds);
+  void DropGonePictures();
   render::ShapeHandle DrawingFor(MovieClip& clip);
   void DropGoneDrawings();
   void Release(PerMovie& entry);
@@ -101,8 +107,12 @@ class StageDrawer {
   MovieFonts& fonts_;
   text::GlyphCache glyphs_;
   std::map<const Library*, PerMovie> movies_;
-  std::map<const DisplayObject*, VideoPicture> videos_;
+  std::map<const DisplayObject*, ShownPicture> pictures_;
   std::map<const DisplayObject*, DrawnShape> drawings_;
+  struct {
+    Bounds rect;
+    render::ShapeHandle handle;
+  } highlight_;
   bool smoothBitmaps_ = true;
 };
 

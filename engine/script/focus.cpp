@@ -197,9 +197,26 @@ std::vector<DisplayObject*> Focus::TabOrder() {
   return out;
 }
 
+std::optional<Bounds> Focus::HighlightBounds() const {
+  DisplayObject* focused = Current();
+  if (!highlighted_ || !focused || focused->GetType() == DisplayObject::Type::EditText) return std::nullopt;
+  const Bounds b = focused->LocalBounds().Transformed(focused->WorldMatrix());
+  if (b.empty) return std::nullopt;
+  return b;
+}
+
+void Focus::PointerEvent(const InputEvent& event, int swfVersion) {
+  using Kind = InputEvent::Kind;
+  const bool pointer = event.kind == Kind::MouseMove ||
+                       ((event.kind == Kind::MouseDown || event.kind == Kind::MouseUp) &&
+                        event.button != InputEvent::MouseButton::Middle);
+  if (pointer && swfVersion <= 8) highlighted_ = false;
+}
+
 void Focus::Step(bool backwards) {
   const std::vector<DisplayObject*> order = TabOrder();
   if (order.empty()) return;
+  highlighted_ = true;
   DisplayObject* current = Current();
   auto it = std::find(order.begin(), order.end(), current);
   std::size_t next = 0;

@@ -4,9 +4,11 @@
 // Selection listeners told), how Tab and Shift+Tab step through the tab
 // order, and which field's selection scripts see.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "engine/input_event.h"
 
 namespace engine {
 class EditText;
@@ -39,6 +41,15 @@ class Focus {
   void Step(bool backwards);
   // The objects Tab steps through, in order.
   std::vector<DisplayObject*> TabOrder();
+  // Whether the focused object shows its highlight: Tab shows it, the pointer
+  // hides it (see PointerEvent).
+  bool Highlighted() const { return highlighted_; }
+  // The bounds (stage twips) the highlight frames: the focused button or
+  // clip's while the highlight shows; none for text fields, which show a caret.
+  std::optional<Bounds> HighlightBounds() const;
+  // A pointer event in a movie of `swfVersion`: up to version 8, moves and
+  // left or right button presses and releases hide the highlight.
+  void PointerEvent(const InputEvent& event, int swfVersion);
 
   // The focused text field whose selection scripts see: a selectable field,
   // once the focus change has been told; else null.
@@ -53,6 +64,7 @@ class Focus {
   ScriptRunner& runner_;
   std::weak_ptr<DisplayObject> current_;
   bool telling_ = false;  // onKillFocus, onSetFocus and the listeners are being told
+  bool highlighted_ = false;
 };
 
 }  // namespace engine::script

@@ -383,6 +383,7 @@ void ScriptRunner::KeyToFocus(std::uint32_t event) {
 void ScriptRunner::AfterInputEvents(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   focus_.Check();
+  if (const MovieClip* root = stage_.Root()) focus_.PointerEvent(event, root->SwfVersion());
   if (event.kind == Kind::KeyDown && event.keyCode == 9) {
     focus_.Step(keysDown_.contains(16));
   } else if (event.kind == Kind::MouseDown && event.button == InputEvent::MouseButton::Left) {

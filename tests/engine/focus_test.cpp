@@ -97,4 +97,45 @@ TEST(Focus, TabStepsByPositionAndSelectionMovesTheFocus) {
   EXPECT_EQ(run.Take(), "_level0.b->_level0.a\ntrue\n_level0.a->null\nnull\nfalse\n");
 }
 
+// Tab shows the highlight around the focused clip's stage bounds; up to SWF 8
+// a pointer move or a left or right press hides it (the middle button does
+// not); from SWF 9 the pointer leaves it alone.
+TEST(Focus, TabShowsTheHighlightAndThePointerHidesItUpToVersion8) {
+  struct Case {
+    int version;
+    Kind kind;
+    engine::InputEvent::MouseButton button;
+    bool shown;
+  };
+  using B = engine::InputEvent::MouseButton;
+  const Case cases[] = {{8, Kind::MouseMove, B::Left, false},
+                        {8, Kind::MouseUp, B::Right, false},
+                        {8, Kind::MouseUp, B::Middle, true},
+                        {9, Kind::MouseMove, B::Left, true},
+                        {9, Kind::MouseUp, B::Right, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << " kind " << int(c.kind));
+    ScriptedMovie run({{Box(1, 10, 20), SpriteTag(10, {{PlaceClip(1, 1, "shape")}}), PlaceClip(1, 10, "a"),
+                        DoAction(SetNumber("a", "_x", 5.5)), DoAction(SetNumber("a", "tabEnabled", 1))}},
+                      c.version);
+    engine::script::Focus& focus = run.player.Scripts().GetFocus();
+    EXPECT_FALSE(focus.HighlightBounds());
+    engine::InputEvent tab;
+    tab.kind = Kind::KeyDown;
+    tab.keyCode = 9;
+    run.player.Input(tab);
+    const auto bounds = focus.HighlightBounds();
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(bounds->xMin, 110);
+    EXPECT_EQ(bounds->xMax, 310);
+    EXPECT_EQ(bounds->yMax, 400);
+    engine::InputEvent pointer;
+    pointer.kind = c.kind;
+    pointer.button = c.button;
+    pointer.x = pointer.y = 90;  // off the clip: a left press there would take the focus away
+    run.player.Input(pointer);
+    EXPECT_EQ(focus.HighlightBounds().has_value(), c.shown);
+  }
+}
+
 }  // namespace

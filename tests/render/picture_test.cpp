@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/bitmaps/bitmap_tags.h"
+#include "engine/display/focus_highlight.h"
 #include "render_cairo/cairo_renderer.h"
 #include "swf/records/shape_reader.h"
 #include "tests/render/golden.h"
@@ -383,6 +384,29 @@ TEST(Picture, QualityLowDrawsWithoutAntialiasing) {
       EXPECT_GT(partial, 50);
     }
   }
+}
+
+// The focus highlight: bounds rounded to whole pixels, a three-pixel yellow
+// frame inside them, aliased edges; a small object's frame is filled whole.
+TEST(Picture, FocusHighlightFrame) {
+  EXPECT_FALSE(engine::FocusHighlightRect(engine::Bounds{}));
+  EXPECT_FALSE(engine::FocusHighlightRect(engine::Bounds{100, 100, 105, 300, false}));
+  Scene s(render::Quality::Low);
+  const auto rect = engine::FocusHighlightRect(engine::Bounds{195.5, 205, 1009, 1011, false});
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->xMin, 200);
+  EXPECT_EQ(rect->xMax, 1000);
+  EXPECT_EQ(rect->yMin, 200);
+  EXPECT_EQ(rect->yMax, 1020);
+  s.Draw(engine::FocusHighlightDrawing(*rect).AsShape(), {});
+  s.Draw(engine::FocusHighlightDrawing({1200, 1200, 1300, 1300, false}).AsShape(), {});
+  const PixelSurface px = s.Finish();
+  constexpr swf::Rgba kYellow{255, 255, 0, 255}, kWhite{255, 255, 255, 255};
+  for (int x : {10, 12, 47, 49}) ExpectColor(px, x, 30, kYellow, 0);
+  for (int x : {9, 13, 46, 50}) ExpectColor(px, x, 30, kWhite, 0);
+  for (int y : {10, 12, 48, 50}) ExpectColor(px, 30, y, kYellow, 0);
+  for (int y : {9, 13, 47, 51}) ExpectColor(px, 30, y, kWhite, 0);
+  ExpectColor(px, 62, 62, kYellow, 0);
 }
 
 }  // namespace
