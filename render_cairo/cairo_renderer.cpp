@@ -407,7 +407,7 @@ void CairoRenderer::DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, 
         continue;
       }
       FillPathCmd(*fill, paths.nonZeroWinding, entry.BitmapFor(fill->style.bitmapId), toDevice, draw.cxform);
-    } else {
+    } else if (maskDrawing_ == 0) {  // a mask's coverage is its fills alone: its lines count for nothing
       const auto& stroke = std::get<StrokePath>(cmd);
       const BitmapHandle bitmap = stroke.style.fill ? entry.BitmapFor(stroke.style.fill->bitmapId) : BitmapHandle{};
       StrokePathCmd(stroke, bitmap, draw.matrix, draw.cxform);

@@ -386,6 +386,23 @@ TEST(Picture, QualityLowDrawsWithoutAntialiasing) {
   }
 }
 
+// A mask's coverage is its fills: the lines of a mask shape reveal nothing.
+TEST(Picture, MaskLinesCountForNothing) {
+  Scene s(render::Quality::Low);
+  ShapeBuilder b;
+  b.Styles({{SolidFill(kBlack)}, {SolidLine(400, kBlack)}}).Fill1(1).Line(1).Rectangle(400, 400, 1200, 1200);
+  s.r.PushMask();
+  s.Draw(Parsed(b.Build(1, 2, {200, 1800, 200, 1800})), s.At());
+  s.r.ActivateMask();
+  s.Draw(Box(SolidFill(kRed), 0, 0, kSize, kSize), s.At());
+  s.r.PopMask();
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 50, 50, kRed, 0);
+  ExpectColor(px, 21, 50, kRed, 0);
+  ExpectColor(px, 19, 50, {255, 255, 255, 255}, 0);  // under the line only
+  ExpectColor(px, 50, 81, {255, 255, 255, 255}, 0);
+}
+
 // The focus highlight: bounds rounded to whole pixels, a three-pixel yellow
 // frame inside them, aliased edges; a small object's frame is filled whole.
 TEST(Picture, FocusHighlightFrame) {
