@@ -106,11 +106,13 @@ render::ShapeHandle StageDrawer::DrawingFor(MovieClip& clip) {
 }
 
 render::BitmapHandle StageDrawer::PictureFor(ScriptBitmap& shown) {
-  return CachedPicture(shown, shown.Picture(), shown.Generation());
+  const render::Bitmap* picture = shown.Picture();
+  return CachedPicture(shown, picture, shown.Generation());
 }
 
 render::BitmapHandle StageDrawer::PictureFor(Video& video) {
-  return CachedPicture(video, video.CurrentFrame(), video.PictureSerial());
+  const render::Bitmap* picture = video.CurrentFrame();  // decodes the frame, so before the serial is read
+  return CachedPicture(video, picture, video.PictureSerial());
 }
 
 render::BitmapHandle StageDrawer::CachedPicture(DisplayObject& object, const render::Bitmap* picture,
