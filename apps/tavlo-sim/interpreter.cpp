@@ -22,6 +22,7 @@
 #include "player/res/resource_ids.h"
 #include "player/shell/main_frame.h"
 #include "player/shell/player_app.h"
+#include "render_cairo/cairo_renderer.h"
 #include "tests/support/swf_writer.h"
 
 namespace fs = std::filesystem;
@@ -363,7 +364,8 @@ void Interpreter::Start(const WString& commandLine) {
   platform::Simulation::SetPowerRefuse(d, powerRefuse_);
   if (volume_) d.SetWaveOutVolume(*volume_);
   if (control_ == "scripted") d.RegisterControl(kFlashClassId, ScriptedControlFactory(scripted_));
-  if (control_ == "engine") d.RegisterControl(kFlashClassId, engine::MovieControlFactory());
+  if (control_ == "engine")
+    d.RegisterControl(kFlashClassId, engine::MovieControlFactory(render::CairoRendererFactory()));
   if (foregroundOther_) {
     otherWindow_ = d.CreateOtherProgramWindow();
     d.SetForegroundWindow(otherWindow_);

@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "player/res/player_resources.h"
 #include "player/shell/player_app.h"
+#include "render_cairo/cairo_renderer.h"
 
 namespace {
 // The second process reports "waiting CLOCK" or "exit CODE CLOCK" on this descriptor.
@@ -44,7 +45,8 @@ int Interpreter::RunSecondInstance(const SecondInstance& o) {
   device.SetModulePath(FromUtf8(o.module));
   auto scripted = std::make_shared<ScriptedState>();
   if (o.control == "scripted") device.RegisterControl(kFlashClassId, ScriptedControlFactory(scripted));
-  if (o.control == "engine") device.RegisterControl(kFlashClassId, engine::MovieControlFactory());
+  if (o.control == "engine")
+    device.RegisterControl(kFlashClassId, engine::MovieControlFactory(render::CairoRendererFactory()));
   ReportingInput input(clock);
   device.SetInputSource(&input);
   const int code = AfxWinMain(theApp, device, PlayerResources(), FromUtf8(o.commandLine));

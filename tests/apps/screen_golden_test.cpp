@@ -27,6 +27,15 @@ const Screen kScreens[] = {
     {"options", "start\ncommand 32782\n", "cancel\n"},
     {"landscape", "screen 320 240\nstart\n", ""},
     {"vga", "screen 480 640 menubar 52 dpi 192\nstart\n", ""},
+    {"open", "start\ncommand 57600\n", "cancel\n"},
+    {"jump_to", "start\nset ReadyState 4\nset TotalFrames 40\nset FrameNum 3\ncommand 32776\n", "cancel\n"},
+    {"message_box", "start\ncommand 32776\n", "msgbox-ok\n"},
+    // Full screen over a one-frame movie with a blue stage.
+    {"fullscreen",
+     "control engine\nfilehex \\blue.swf 465753061e00000080000096000000c800000c0100430233669940000000\n"
+     "start \\blue.swf\nadvance 200\ncommand 32777\nadvance 200\n",
+     ""},
+    {"installer", "screen 640 480\nprogram installer\nstart\n", "cancel\n"},
 };
 
 TEST(ScreenGolden, SnapshotsMatchTheirPictures) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real tavlo in an SDL window on Xvfb: a tap on the "Menu" soft key opens
-# its pop-up, the Down key moves in it, and the window's picture (captured by
-# the X server) matches the player's own --screenshot of that moment.
+# its pop-up, the Down key moves in it, Escape closes it; holding the stylus on
+# the movie opens the tap-and-hold menu, and the window's picture (captured by
+# the X server) matches the player's own --screenshot of that moment. Standard
+# error carries no sound-driver noise on a machine without a sound card.
 # Usage: window_xvfb.sh TAVLO (TAVLO_E2E_KEEP=DIR keeps the pictures). Exit 77 (skipped) without Xvfb, xdotool or a capture tool.
 set -uo pipefail
 tavlo=$1
@@ -39,7 +41,7 @@ body += struct.pack('<H', 1 << 6) + struct.pack('<H', 0)              # ShowFram
 open(sys.argv[1], 'wb').write(b'FWS' + bytes([6]) + struct.pack('<I', 8 + len(body)) + body)
 PY
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
+SDL_VIDEODRIVER=x11 ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
   "$tavlo" --device-root "$work/device" --scale 1 --screenshot "$work/own.png" "$work/still.swf" \
   >"$work/out.log" 2>"$work/err.log" </dev/null &
 player=$!
@@ -57,20 +59,32 @@ differing() {  # how many pixels differ by more than 6 %; 999999 when the pictur
   [[ "$n" =~ ^[0-9]+$ ]] && echo "$n" || echo 999999
 }
 
+# Waits (a loaded machine is slow) until the window differs from $1 by at least
+# 500 pixels and holds still, leaving its picture in $2.
+settled_change() {
+  rm -f "$work/last.png"
+  for _ in $(seq 60); do
+    sleep 0.5
+    capture "$2"
+    if (($(differing "$1" "$2") >= 500)) && [[ -f "$work/last.png" ]] &&
+      (($(differing "$work/last.png" "$2") == 0)); then
+      return 0
+    fi
+    cp "$2" "$work/last.png"
+  done
+  return 1
+}
+
 sleep 1
 capture "$work/before.png" || { echo "skipped: no way to capture the window"; exit 77; }
 timeout 10 xdotool mousemove --window "$window" 220 308 click 1  # the "Menu" soft key, bottom right
 timeout 10 xdotool key --window "$window" Down
-# Wait (a loaded machine is slow) until the window has changed and holds still.
-for _ in $(seq 60); do
-  sleep 0.5
-  capture "$work/after.png"
-  if (($(differing "$work/before.png" "$work/after.png") >= 500)) && [[ -f "$work/last.png" ]] &&
-    (($(differing "$work/last.png" "$work/after.png") == 0)); then
-    break
-  fi
-  cp "$work/after.png" "$work/last.png"
-done
+settled_change "$work/before.png" "$work/menu.png" || { echo "FAIL: the menu did not open"; exit 1; }
+timeout 10 xdotool key --window "$window" Escape
+settled_change "$work/menu.png" "$work/closed.png" || { echo "FAIL: Escape did not close the menu"; exit 1; }
+# A stylus held still on the movie for longer than 500 ms.
+timeout 10 xdotool mousemove --window "$window" 120 150 mousedown 1 sleep 0.9 mouseup 1
+settled_change "$work/closed.png" "$work/after.png" || { echo "FAIL: holding the stylus opened no menu"; exit 1; }
 # SIGTERM ends the run through "Exit", writing the --screenshot first.
 kill -TERM "$player"
 for _ in $(seq 300); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
@@ -81,12 +95,15 @@ pids=("${pids[0]}")
 [[ $status -eq 0 ]] || { echo "FAIL: tavlo ended with $status"; cat "$work/err.log"; exit 1; }
 [[ -f "$work/own.png" ]] || { echo "FAIL: no --screenshot written"; cat "$work/err.log"; exit 1; }
 
-changed=$(differing "$work/before.png" "$work/after.png")
 same=$(differing "$work/after.png" "$work/own.png")
-echo "pixels changed by the tap and key: $changed; window vs --screenshot: $same differ"
-if ((changed < 500)); then echo "FAIL: the menu did not open"; exit 1; fi
+echo "window vs --screenshot with the tap-and-hold menu open: $same pixels differ"
 if ((same > 50)); then
   echo "FAIL: the window does not show the screen"
+  exit 1
+fi
+if grep -q '^ALSA lib' "$work/err.log"; then
+  echo "FAIL: sound-driver noise on standard error"
+  cat "$work/err.log"
   exit 1
 fi
 echo "ok"

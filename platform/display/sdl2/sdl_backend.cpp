@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -205,8 +207,25 @@ std::vector<Event> SdlBackend::PumpEvents(int timeoutMs) {
   return events;
 }
 
+namespace {
+
+// Whether the machine has a sound card of its own. Without one, ALSA (and the
+// drivers that go through it) would fill standard error with its probing.
+bool HasSoundCard() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with("pcmC")) return true;  // a playback or capture device
+  }
+  return false;
+}
+
+}  // namespace
+
 bool SdlBackend::OpenAudio() {
   if (sdl_->audio) return true;
+  // Without a card only a sound server can play; the user's own choice of
+  // driver always stands.
+  if (!SDL_getenv("SDL_AUDIODRIVER") && !HasSoundCard()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = 44100;
