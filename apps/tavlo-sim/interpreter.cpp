@@ -16,6 +16,7 @@
 #include "installer/installer_app.h"
 #include "installer/installer_resources.h"
 #include "platform/device/simulation.h"
+#include "platform/display/screen_input.h"
 #include "platform/paint/snapshot.h"
 #include "platform/text.h"
 #include "player/res/player_resources.h"
@@ -445,6 +446,14 @@ bool Interpreter::ExecuteRunning(const std::string& word, LineReader& r) {
       up = true;
     }
     d.PressHotKey(vk, up);
+    return true;
+  }
+  if (word == "key") {
+    // A desktop key pressed and released as the live window delivers it.
+    const auto vk = static_cast<UINT>(number("a virtual key"));
+    platform::display::ScreenInput input(d);
+    input.Key({true, vk});
+    input.Key({false, vk});
     return true;
   }
   if (word == "keyup") {

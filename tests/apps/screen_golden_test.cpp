@@ -22,7 +22,8 @@ struct Screen {
 
 const Screen kScreens[] = {
     {"startup", "start\n", ""},
-    {"menu_open", "start\nsoftkey menu\n", "close\n"},
+    // The "Menu" pop-up with its "Seek" sub-menu open (Down three times, then Right).
+    {"menu_open", "start\nsoftkey menu\nkey 0x28\nkey 0x28\nkey 0x28\nkey 0x27\n", "close\n"},
     {"about", "start\ncommand 57664\n", "ok\n"},
     {"options", "start\ncommand 32782\n", "cancel\n"},
     {"landscape", "screen 320 240\nstart\n", ""},
