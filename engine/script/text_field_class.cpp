@@ -93,7 +93,7 @@ const Prop kProps[] = {
      FIELD_SET(f.Model().SetCondenseWhite(vm.ToBool(v));)},
     {"restrict", FIELD_GET(const auto& r = f.Model().Restrict(); return r ? Encode(vm, *r) : Value::Null();),
      FIELD_SET(if (v.IsNullish()) f.Model().SetRestrict(std::nullopt); else f.Model().SetRestrict(Decode(vm, v));)},
-    {"textHeight", FIELD_GET(return Value(std::round(f.Model().TextHeightPx()));), nullptr},
+    {"textHeight", FIELD_GET(return Value(std::trunc(f.Model().TextHeightPx()));), nullptr},
     {"textWidth", FIELD_GET(return Value(std::trunc(f.Model().TextWidthPx()));), nullptr},
     {"bottomScroll", FIELD_GET(return Value(f.Model().BottomScroll());), nullptr},
     {"length", FIELD_GET(return Value(static_cast<double>(f.Model().Formatted().size()));), nullptr},

@@ -64,13 +64,9 @@ void EditTextModel::SetText(std::u32string_view text) {
   }
   styledSource_.reset();
   FormattedText t;
-  std::u32string s(text);
-  // "\r\n" is one break; both other line ends become '\r'.
-  std::u32string clean;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    clean.push_back(s[i] == '\n' ? U'\r' : s[i]);
-  }
+  // Every line end breaks the text ("\r\n" twice); the field keeps them as '\r'.
+  std::u32string clean(text);
+  std::replace(clean.begin(), clean.end(), U'\n', U'\r');
   t.Append(clean, newFormat_);
   text_ = std::move(t);
   Invalidate();
@@ -90,14 +86,14 @@ void EditTextModel::SetHtmlText(std::u32string_view html) {
   styledSource_.reset();
   // HTML paragraphs are left-aligned unless they say otherwise.
   newFormat_.align = TextAlign::Left;
-  text_ = ParseHtml(html, newFormat_, params_.multiline, swfVersion_);
+  text_ = ParseHtml(html, newFormat_, HtmlBreaksLines(), swfVersion_);
   Invalidate();
 }
 
 void EditTextModel::ParseStyled(std::u32string_view html) {
   styledSource_ = std::u32string(html);
   newFormat_.align = TextAlign::Left;
-  text_ = ParseHtml(html, newFormat_, params_.multiline, swfVersion_, &*styles_);
+  text_ = ParseHtml(html, newFormat_, HtmlBreaksLines(), swfVersion_, &*styles_);
   Invalidate();
 }
 

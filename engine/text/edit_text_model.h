@@ -125,6 +125,8 @@ class EditTextModel {
   void Invalidate() { dirty_ = true; }
   void ApplyAutoSize() const;
   void ParseStyled(std::u32string_view html);
+  // Paragraphs and <br> break lines in multiline fields; before SWF 7 in every field.
+  bool HtmlBreaksLines() const { return params_.multiline || swfVersion_ < 7; }
 
   FontResolver fonts_;
   int swfVersion_;

@@ -26,8 +26,9 @@ Metrics MetricsOf(const Font* font, double size, const TextFormat& f) {
   Metrics m;
   if (font) {
     const double s = size / font->EmSquare();
-    m.ascent = font->Ascent() * s;
-    m.descent = font->Descent() * s;
+    // Line metrics are whole twips.
+    m.ascent = std::floor(font->Ascent() * s);
+    m.descent = std::floor(font->Descent() * s);
   } else {
     m.ascent = size * 0.9;
     m.descent = size * 0.2;
@@ -105,7 +106,8 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       if (it.font) {
         const char32_t c = it.c == U'\t' ? U' ' : it.c;
         it.glyph = it.font->GlyphFor(c);
-        if (it.glyph) it.advance = it.font->Advance(*it.glyph) * it.size / it.font->EmSquare();
+        // Advances are whole twips.
+        if (it.glyph) it.advance = std::floor(it.font->Advance(*it.glyph) * it.size / it.font->EmSquare());
       }
       it.advance += it.format->letterSpacing * 20;
       items.push_back(std::move(it));
@@ -148,8 +150,9 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       // Trailing spaces stay on the line; in wrapped text they do not count for its width.
       std::size_t k = j;
       while (k > i && IsBreakSpace(items[k - 1].c) && params.wordWrap) --k;
-      double lineWidth = 0;
-      for (std::size_t n = i; n < k; ++n) lineWidth += items[n].advance;
+      double lineWidth = 0, fullWidth = 0;
+      for (std::size_t n = i; n < j; ++n) (n < k ? lineWidth : fullWidth) += items[n].advance;
+      fullWidth += lineWidth;
 
       LayoutLine line;
       line.begin = i < items.size() ? items[i].index : end;
@@ -220,7 +223,8 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       line.edges.push_back(pen);
       line.glyphEnd = out.glyphs.size();
       line.width += spaceExtra > 0 ? std::max(0.0, width - lineWidth) : 0;
-      out.textWidth = std::max(out.textWidth, line.width + marginLeft + indent + marginRight);
+      // Left-aligned lines measure their trailing spaces too.
+      out.textWidth = std::max(out.textWidth, pf.align == TextAlign::Left ? fullWidth : line.width);
       out.lines.push_back(line);
       top += m.ascent + m.descent + m.leading;
       i = j;
@@ -232,7 +236,8 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
   }
   if (!out.lines.empty()) {
     const LayoutLine& l = out.lines.back();
-    out.textHeight = l.top + l.ascent + l.descent;
+    // The leading below the last line counts only when it is the first too.
+    out.textHeight = l.top + l.ascent + l.descent + (out.lines.size() == 1 ? l.leading : 0);
   }
   if (s.empty()) out.textHeight = 0;
   return out;

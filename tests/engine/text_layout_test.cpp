@@ -93,7 +93,8 @@ TEST(FormattedTextTest, ReplaceAndRestyleKeepRuns) {
 
 struct WrapCase {
   TextAlign align;
-  double firstX;  // twips, first glyph of the first line
+  double firstX;     // twips, first glyph of the first line
+  double textWidth;  // twips: left-aligned lines measure their trailing spaces
 };
 
 TEST(Layout, WrapAlignMarginsAndMetrics) {
@@ -102,7 +103,7 @@ TEST(Layout, WrapAlignMarginsAndMetrics) {
   f.size = 20;
   f.leading = 2;
   const std::vector<WrapCase> cases{
-      {TextAlign::Left, 40}, {TextAlign::Right, 40 + 920 - 500}, {TextAlign::Center, 40 + 210}};
+      {TextAlign::Left, 40, 600}, {TextAlign::Right, 40 + 920 - 500, 500}, {TextAlign::Center, 40 + 210, 500}};
   for (const auto& c : cases) {
     f.align = c.align;
     FormattedText t;
@@ -118,7 +119,7 @@ TEST(Layout, WrapAlignMarginsAndMetrics) {
     const double ascent = 20480.0 * 7 / 8 * 400 / 20480, descent = 400.0 / 8;
     EXPECT_DOUBLE_EQ(l.glyphs[0].y, ascent);
     EXPECT_DOUBLE_EQ(l.lines[1].top, ascent + descent + 40);
-    EXPECT_DOUBLE_EQ(l.textWidth, 500);
+    EXPECT_DOUBLE_EQ(l.textWidth, c.textWidth);
     EXPECT_DOUBLE_EQ(l.textHeight, 3 * (ascent + descent + 40) + ascent + descent);
   }
   // Margins and the first line's indent narrow the lines and move them right.
@@ -135,9 +136,19 @@ TEST(Layout, WrapAlignMarginsAndMetrics) {
   ASSERT_EQ(l.lines.size(), 2u);  // 920 - 200 - 200 = 520 wide at first: "aaa aaa" (850) wraps
   EXPECT_DOUBLE_EQ(l.glyphs[0].x, 40 + 100 + 200);
   EXPECT_DOUBLE_EQ(l.glyphs[3].x, 40 + 100);
-  // Without word wrap the line runs on.
+  // Without word wrap the line runs on; a single line counts its leading in the text height.
   p.wordWrap = false;
-  EXPECT_EQ(LayOut(t, f, p, Only(Boxes())).lines.size(), 1u);
+  const TextLayout one = LayOut(t, f, p, Only(Boxes()));
+  EXPECT_EQ(one.lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(one.textHeight, 350 + 50 + 40);
+  // Advances and line metrics are whole twips: 'a' at 13 px is 6400 * 260 / 20480 = 81.25.
+  f.size = 13;
+  FormattedText small;
+  small.Append(U"aa", f);
+  const TextLayout s = LayOut(small, f, p, Only(Boxes()));
+  EXPECT_DOUBLE_EQ(s.textWidth, 162);
+  EXPECT_DOUBLE_EQ(s.lines[0].ascent, 227);  // 227.5
+  EXPECT_DOUBLE_EQ(s.lines[0].descent, 32);  // 32.5
 }
 
 TEST(Layout, ScrollFiguresAndAutoSize) {
@@ -148,6 +159,8 @@ TEST(Layout, ScrollFiguresAndAutoSize) {
   def.fontHeight = 200;  // 10 px: lines of 8.75 + 1.25 = 10 px
   def.useOutlines = true;
   EditTextModel m(def, {"Boxes"}, 8, Only(Boxes()));
+  m.SetText(U"a\r\nb");  // every line end breaks
+  EXPECT_EQ(m.Text(), U"a\r\rb");
   m.SetText(U"a\nb\nc\nd\ne");
   EXPECT_EQ(m.Text(), U"a\rb\rc\rd\re");
   EXPECT_EQ(m.Layout().lines.size(), 5u);
@@ -167,6 +180,16 @@ TEST(Layout, ScrollFiguresAndAutoSize) {
   m.SetAutoSize(AutoSize::Right);
   EXPECT_EQ(m.Bounds().xMin, 20 - 192);
   EXPECT_EQ(m.AutoSizeShift(), 20 - 192);
+}
+
+TEST(Layout, HtmlParagraphsBreakSingleLineFieldsBeforeSwf7) {
+  swf::EditText def;
+  def.bounds = {0, 2000, 0, 600};
+  for (const auto& [version, text] : {std::pair{6, U"a\rb\rc\r"}, std::pair{7, U"abc"}, std::pair{8, U"abc"}}) {
+    EditTextModel m(def, {}, version, Only(Boxes()));
+    m.SetHtmlText(U"<p>a</p><p>b<br>c</p>");
+    EXPECT_EQ(m.Text(), text) << version;
+  }
 }
 
 TEST(StaticTextLayout, RecordsCarryFontColourAndPen) {
