@@ -16,6 +16,8 @@ struct Item {
   double advance = 0;  // twips, letter spacing included
 };
 
+constexpr double kBulletIndentPx = 36;
+
 bool IsBreakSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 struct Metrics {
@@ -117,19 +119,24 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       const double px = x / 20;
       for (int stop : f.tabStops)
         if (stop > px) return stop * 20.0 - x;
+      if (!f.tabStops.empty()) return 0.0;  // past the last stop a tab takes no room
       const double step = 36 * 20;
       return (std::floor(x / step) + 1) * step - x;
     };
 
-    const double marginLeft = (pf.leftMargin + pf.blockIndent) * 20;
+    // Bulleted paragraphs leave room for the bullet: half an inch.
+    const double marginLeft = (pf.leftMargin + pf.blockIndent + (pf.bullet ? kBulletIndentPx : 0)) * 20;
     const double marginRight = pf.rightMargin * 20;
     const double available = fieldWidth - 2 * kGutter - marginLeft - marginRight;
 
     std::size_t i = 0;
     bool firstLine = true;
     do {
-      const double indent = firstLine ? pf.indent * 20 : 0;
+      // A negative indent pulls the first line left, at most to the field's edge.
+      const double indent = firstLine ? std::max(pf.indent * 20, -marginLeft) : 0;
       const double width = available - indent;
+      // A line without room (a huge indent) keeps its first word whole.
+      const bool room = width > 0;
       // Take items while they fit; break after the last space that fits.
       std::size_t j = i;
       double x = 0;
@@ -137,7 +144,8 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       while (j < items.size()) {
         Item& it = items[j];
         if (it.c == U'\t') it.advance = tabAdvance(x + marginLeft + indent, *it.format);
-        if (params.wordWrap && !IsBreakSpace(it.c) && x + it.advance > width && j > i) {
+        if (params.wordWrap && !IsBreakSpace(it.c) && j > i &&
+            (room ? x + it.advance > width : lastBreak != std::string::npos)) {
           if (lastBreak != std::string::npos) {
             j = lastBreak;
           }
@@ -236,8 +244,13 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
   }
   if (!out.lines.empty()) {
     const LayoutLine& l = out.lines.back();
-    // The leading below the last line counts only when it is the first too.
-    out.textHeight = l.top + l.ascent + l.descent + (out.lines.size() == 1 ? l.leading : 0);
+    // The leading below the last line counts only when it is the first too; the
+    // empty line after a final break adds nothing but the leading above it.
+    if (out.lines.size() > 1 && l.begin == s.size() && s.back() == U'\r') {
+      out.textHeight = l.top;
+    } else {
+      out.textHeight = l.top + l.ascent + l.descent + (out.lines.size() == 1 ? l.leading : 0);
+    }
   }
   if (s.empty()) out.textHeight = 0;
   return out;

@@ -151,6 +151,44 @@ TEST(Layout, WrapAlignMarginsAndMetrics) {
   EXPECT_DOUBLE_EQ(s.lines[0].descent, 32);  // 32.5
 }
 
+struct IndentCase {
+  const char* name;
+  double leftMargin, indent;
+  bool bullet;
+  std::vector<int> tabStops;
+  const char32_t* text;
+  std::vector<double> glyphX;  // twips, the first glyphs in order
+  std::size_t lines;
+};
+
+TEST(Layout, IndentsBulletsAndTabStops) {
+  // 'a' advances 125 twips at 20 px; the field is 2000 twips wide.
+  const std::vector<IndentCase> cases{
+      {"negative indent stops at the field's edge", 0, -10, false, {}, U"aa", {40, 165}, 1},
+      {"negative indent inside the margin", 8, -4, false, {}, U"a", {40 + 80}, 1},
+      {"bullets leave half an inch", 0, 0, true, {}, U"a", {40 + 720}, 1},
+      {"no room: the first word stays whole", 0, 2000, false, {}, U"aa aa", {40 + 40000, 40000 + 165, 40}, 2},
+      {"past the last stop a tab takes no room", 0, 0, false, {10}, U"a\ta\ta", {40, 240, 365}, 1},
+  };
+  for (const auto& c : cases) {
+    TextFormat f;
+    f.size = 20;
+    f.leftMargin = c.leftMargin;
+    f.indent = c.indent;
+    f.bullet = c.bullet;
+    f.tabStops = c.tabStops;
+    FormattedText t;
+    t.Append(c.text, f);
+    LayoutParams p;
+    p.bounds = {0, 2000, 0, 2000};
+    p.wordWrap = true;
+    const TextLayout l = LayOut(t, f, p, Only(Boxes()));
+    EXPECT_EQ(l.lines.size(), c.lines) << c.name;
+    ASSERT_GE(l.glyphs.size(), c.glyphX.size()) << c.name;
+    for (std::size_t n = 0; n < c.glyphX.size(); ++n) EXPECT_DOUBLE_EQ(l.glyphs[n].x, c.glyphX[n]) << c.name << n;
+  }
+}
+
 TEST(Layout, ScrollFiguresAndAutoSize) {
   swf::EditText def;
   def.bounds = {0, 2000, 0, 600};  // 30 px high: 26 px inside the gutters
@@ -164,6 +202,10 @@ TEST(Layout, ScrollFiguresAndAutoSize) {
   m.SetText(U"a\nb\nc\nd\ne");
   EXPECT_EQ(m.Text(), U"a\rb\rc\rd\re");
   EXPECT_EQ(m.Layout().lines.size(), 5u);
+  // The empty line after a final break adds only the leading above it.
+  m.SetText(U"a\nb\nc\nd\ne\n");
+  EXPECT_DOUBLE_EQ(m.Layout().textHeight, 5 * 200);
+  m.SetText(U"a\nb\nc\nd\ne");
   EXPECT_EQ(m.BottomScroll(), 2);
   EXPECT_EQ(m.MaxScroll(), 4);
   m.SetScroll(9);
