@@ -11,7 +11,7 @@ namespace {
 
 // Frames run in one tick to catch up with a late timer.
 constexpr int kMaxCatchUpFrames = 3;
-// Frames run in one tick to catch up with the main timeline's stream sound.
+// Frames run in one tick to catch up with the timelines' stream sound.
 constexpr int kMaxStreamCatchUpFrames = 60;
 // Action blocks run between two frames before the rest are dropped.
 constexpr int kMaxActionsPerRun = 100000;
@@ -100,12 +100,10 @@ void Player::Tick(std::uint64_t nowMs) {
     nextDueMs_ += interval;
   }
   if (now > nextDueMs_) nextDueMs_ = now + interval;
-  // Frames skipped to catch up with the stream: they run, their pictures are never shown.
+  // Frames skipped to catch up with a stream (the main movie's or a sprite's):
+  // they run, their pictures are never shown.
   for (int n = 0; n < kMaxStreamCatchUpFrames; ++n) {
-    const MovieClip* root = stage_.Root();
-    if (!root || !root->Playing() || context_.sound != &sound_) break;
-    const auto sounding = sound_.StreamFrame(*root);
-    if (!sounding || *sounding <= root->CurrentFrame()) break;
+    if (!stage_.Root() || context_.sound != &sound_ || !sound_.StreamAhead()) break;
     RunFrame();
   }
 }

@@ -60,6 +60,7 @@ void TimelineSound::OnSoundTag(MovieClip& clip, std::uint16_t code, std::span<co
     case tag::SoundStreamHead:
     case tag::SoundStreamHead2:
       sounds_.StreamHead(KeyOf(clip), contents, NameOf(clip));
+      streamClips_[KeyOf(clip)] = clip.SharedClip();
       return;
     case tag::SoundStreamBlock:
       sounds_.StreamBlock(KeyOf(clip), clip.CurrentFrame(), contents);
@@ -76,7 +77,24 @@ audio::Pcm TimelineSound::Exported(MovieClip& clip, std::string_view name) {
   return sounds_.Sound(character->contents);
 }
 
-void TimelineSound::OnClipRemoved(MovieClip& clip) { mixer_.DropStream(KeyOf(clip)); }
+void TimelineSound::OnClipRemoved(MovieClip& clip) {
+  mixer_.DropStream(KeyOf(clip));
+  streamClips_.erase(KeyOf(clip));
+}
+
+bool TimelineSound::StreamAhead() {
+  for (auto it = streamClips_.begin(); it != streamClips_.end();) {
+    const std::shared_ptr<MovieClip> clip = it->second.lock();
+    if (!clip) {
+      it = streamClips_.erase(it);
+      continue;
+    }
+    const auto sounding = mixer_.StreamFrame(it->first);
+    if (clip->Playing() && sounding && *sounding > clip->CurrentFrame()) return true;
+    ++it;
+  }
+  return false;
+}
 
 std::optional<int> TimelineSound::StreamFrame(const MovieClip& clip) const { return mixer_.StreamFrame(KeyOf(clip)); }
 

@@ -4,6 +4,7 @@
 // in the library of the clip that starts them; a clip's stream is keyed by the
 // clip and ends when the clip leaves the display list.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,6 +29,9 @@ class TimelineSound final : public TimelineSoundSink {
 
   // The frame of `clip`'s timeline its stream sound has reached (nullopt: no stream sounds).
   std::optional<int> StreamFrame(const MovieClip& clip) const;
+  // Whether a playing timeline's stream (the main movie's or a sprite's) has
+  // sounded past the timeline's frame: the movie is late and skips frames.
+  bool StreamAhead();
   audio::Mixer& GetMixer() { return mixer_; }
   audio::MovieSound& Sounds() { return sounds_; }
 
@@ -42,6 +46,8 @@ class TimelineSound final : public TimelineSoundSink {
   audio::MovieSound sounds_;
   // Libraries whose sounds were decoded: the decoded cache is keyed by their bytes.
   std::set<std::shared_ptr<Library>> libraries_;
+  // The clips with a stream head, by their key.
+  std::map<audio::OwnerKey, std::weak_ptr<MovieClip>> streamClips_;
 };
 
 }  // namespace engine

@@ -24,7 +24,43 @@ Bounds Video::LocalBounds() const {
   return Bounds{0, 0, stream_->width * 20.0, stream_->height * 20.0, false};
 }
 
+void Video::Attach(std::shared_ptr<VideoFeed> feed) {
+  feed_ = std::move(feed);
+  cleared_ = false;
+  ++serial_;
+}
+
+void Video::Clear() {
+  cleared_ = true;
+  if (feed_) feedSerial_ = feed_->PictureSerial();
+  ++serial_;
+}
+
+int Video::PictureWidth() {
+  const render::Bitmap* p = CurrentFrame();
+  return p ? p->width : 0;
+}
+
+int Video::PictureHeight() {
+  const render::Bitmap* p = CurrentFrame();
+  return p ? p->height : 0;
+}
+
 const render::Bitmap* Video::CurrentFrame() {
+  if (feed_) {
+    const std::uint32_t serial = feed_->PictureSerial();
+    if (serial != feedSerial_) {
+      feedSerial_ = serial;
+      cleared_ = false;
+      ++serial_;
+    }
+    return cleared_ ? nullptr : feed_->Picture();
+  }
+  const render::Bitmap* picture = TimelineFrame();
+  return cleared_ ? nullptr : picture;
+}
+
+const render::Bitmap* Video::TimelineFrame() {
   if (!stream_) return nullptr;
   const Library::VideoPackets* packets = library_->VideoFrames(stream_->id);
   if (!packets) return picture_ ? &*picture_ : nullptr;
@@ -44,6 +80,7 @@ const render::Bitmap* Video::CurrentFrame() {
     decoded_ = it->first;
     if (auto picture = decoder_->Decode(it->second)) {
       picture_ = std::move(*picture);
+      cleared_ = false;
       ++serial_;
     } else {
       Warn("holds damaged frame data");

@@ -15,6 +15,16 @@
 
 namespace engine {
 
+// Pictures from outside the library: a stream a script attached to the video.
+class VideoFeed {
+ public:
+  virtual ~VideoFeed() = default;
+  // The picture shown now (null: none yet), premultiplied ARGB.
+  virtual const render::Bitmap* Picture() = 0;
+  // Changes whenever the picture does.
+  virtual std::uint32_t PictureSerial() const = 0;
+};
+
 class Video final : public DisplayObject {
  public:
   Video(const Character& character, std::shared_ptr<Library> library);
@@ -24,6 +34,13 @@ class Video final : public DisplayObject {
   // that has data), premultiplied ARGB at the stream's size; null before any
   // picture was decoded (nothing to show yet, or damaged or unknown data).
   const render::Bitmap* CurrentFrame();
+  // Shows `feed`'s pictures instead of the timeline's (null: the timeline's again).
+  void Attach(std::shared_ptr<VideoFeed> feed);
+  // Drops the picture shown (Video.clear): nothing shows until the next one.
+  void Clear();
+  // The size of the picture shown, in px (0 before there is one).
+  int PictureWidth();
+  int PictureHeight();
   // Counts the pictures decoded: a renderer that keeps a copy takes a new one when it changes.
   std::uint32_t PictureSerial() const { return serial_; }
 
@@ -38,8 +55,12 @@ class Video final : public DisplayObject {
 
  private:
   void Warn(const char* what);
+  const render::Bitmap* TimelineFrame();
 
   std::shared_ptr<Library> library_;
+  std::shared_ptr<VideoFeed> feed_;
+  std::uint32_t feedSerial_ = 0;  // the feed's serial when its picture was last taken
+  bool cleared_ = false;
   std::optional<swf::DefineVideoStream> stream_;
   std::unique_ptr<media::VideoDecoder> decoder_;
   std::optional<int> decoded_;  // the last frame number fed to the decoder

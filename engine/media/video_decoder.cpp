@@ -117,6 +117,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Create(const swf::DefineVideoStream&
   impl->codec->height = stream.height;
   // One thread: the engine decodes on its own tick, and pictures come out in order.
   impl->codec->thread_count = 1;
+  // The floating-point AAN inverse DCT gives the reference's pixel values for
+  // Sorenson H.263 (other codecs have their own transforms and ignore it).
+  impl->codec->idct_algo = FF_IDCT_FAAN;
   if (stream.deblocking == 1) impl->codec->skip_loop_filter = AVDISCARD_ALL;
   if (avcodec_open2(impl->codec.get(), decoder, nullptr) < 0) return nullptr;
   return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(impl)));

@@ -40,7 +40,8 @@ constexpr std::pair<std::uint32_t, const char*> kHandlers[] = {
 
 bool Scriptable(const DisplayObject& object) {
   using T = DisplayObject::Type;
-  return object.GetType() == T::MovieClip || object.GetType() == T::Button || object.GetType() == T::EditText;
+  return object.GetType() == T::MovieClip || object.GetType() == T::Button || object.GetType() == T::EditText ||
+         object.GetType() == T::Video;
 }
 
 // Clips in the order mouse and key events reach them: children before their
@@ -76,6 +77,7 @@ avm1::Vm& ScriptRunner::Created() {
     InstallTextSnapshot(*vm_, vm_->clipProto_);
     InstallInputProperties(*vm_);
     InstallSelection(*vm_);
+    InstallNetStream(*vm_);
   }
   return *vm_;
 }
@@ -105,7 +107,8 @@ ClipRef* ScriptRunner::ObjectFor(DisplayObject& object) {
   } else if (object.GetType() == DisplayObject::Type::Button) {
     if (vm.buttonProto_) proto = vm.buttonProto_;
   } else {
-    avm1::Value tf = vm.Get(vm.global(), vm.Intern("TextField"));
+    const bool video = object.GetType() == DisplayObject::Type::Video;
+    avm1::Value tf = vm.Get(vm.global(), vm.Intern(video ? "Video" : "TextField"));
     if (avm1::Object* ctor = tf.AsObject()) {
       if (avm1::Object* p = vm.Get(ctor, vm.atoms().prototype).AsObject()) proto = p;
     }
@@ -122,6 +125,7 @@ void ScriptRunner::MarkRoots(avm1::Tracer& tracer) {
   std::erase_if(objects_, [](const auto& entry) { return entry.second->AnyDisplay() != entry.first; });
   for (const auto& [object, ref] : objects_) tracer.Mark(ref);
   soundsPlaying_.Trace(tracer);
+  streams_.Trace(tracer);
   loads_->MarkRoots(tracer);
 }
 
@@ -246,6 +250,7 @@ void ScriptRunner::AfterFrameActions() {
   auto due = std::move(answers_);
   answers_.clear();
   for (auto& a : due) vm_->FinishLoad(a.id, a.text ? &*a.text : nullptr);
+  streams_.Advance(*vm_, context_.frameIntervalMs);
   vm_->AdvanceTimers(context_.frameIntervalMs);
   if (auto* sound = dynamic_cast<TimelineSound*>(context_.sound)) soundsPlaying_.Deliver(*vm_, sound->GetMixer());
 }

@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/script/clip_loads.h"
 #include "engine/script/focus.h"
+#include "engine/script/net_stream_class.h"
 #include "engine/script/sound_class.h"
 
 namespace engine::script {
@@ -103,6 +104,8 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void CallFrame(MovieClip& clip, int frame);
   // Sound objects waiting for their sound to end.
   SoundCompletions& SoundsPlaying() { return soundsPlaying_; }
+  // NetStream objects with a file to play.
+  NetStreams& Streams() { return streams_; }
   // Runs a registered class's constructor on a clip once (attachMovie or its construct event).
   void Construct(ClipRef& clip);
 
@@ -140,6 +143,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   };
   std::vector<Answer> answers_;
   SoundCompletions soundsPlaying_;
+  NetStreams streams_;
   Focus focus_{*this};
 };
 

@@ -89,6 +89,23 @@ int main(int argc, char** argv) {
     }
     seed(3, video, std::string("video-") + codec + ".bin");
   }
+  {
+    // An FLV file with script data, sound and pictures, for the stream player.
+    Bytes meta = {2, 0, 10, 'o', 'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 8, 0, 0, 0, 1, 0, 1, 'w', 0};
+    meta.insert(meta.end(), {0x40, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 9});
+    std::vector<FlvTagSpec> tags = {{18, 0, meta}};
+    const auto packets = EncodeFlvVideo({QuarterPicture(32, 24, 0), QuarterPicture(32, 24, 2)}, 32, 24, "flv1");
+    for (std::uint32_t i = 0; packets && i < packets->size(); ++i) {
+      Bytes video = {static_cast<std::uint8_t>(i == 0 ? 0x12 : 0x22)};
+      video.insert(video.end(), (*packets)[i].begin(), (*packets)[i].end());
+      tags.push_back({9, i * 100, video});
+      Bytes audio = {swftag::SoundFormatByte(3, 1, true, false)};
+      const Bytes pcm = PcmBytes(SineTone(11025, 0.1, 440, 8000));
+      audio.insert(audio.end(), pcm.begin(), pcm.end());
+      tags.push_back({8, i * 100, audio});
+    }
+    WriteFileBytes(dir + "/stream.flv", FlvFile(tags));
+  }
   const std::vector<std::string> texts = {
       "<?xml version='1.0'?><!DOCTYPE d [<!ENTITY e 'v'>]><a x=\"1\" y='&amp;'>t<b/><!--c--><![CDATA[<c>]]></a>",
       "<p:a xmlns:p='u'>\n  <b>&#x41;&#66;&lt;&unknown;</b>\n</p:a>",

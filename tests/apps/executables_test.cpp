@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/display_writer.h"
 #include "tests/support/media_fixtures.h"
 #include "tests/support/swf_writer.h"
 #include "tests/support/temp_dir.h"
@@ -131,6 +132,36 @@ TEST(ExecutablesTest, FailedLoadIsReportedOnceWithItsOwnUrl) {
   // The companion movie tried afterwards is one quiet line, not an error.
   EXPECT_EQ(Count(run.err, "tavlo: no companion movie"), 1u) << run.err;
   EXPECT_EQ(Count(run.err, "\n"), 2u) << run.err;
+}
+
+TEST(ExecutablesTest, SwfrunWavKeepsASpritesStreamInStepWithItsFrames) {
+  // 24 fps on a one-frame main timeline; a sprite streams level 100 x (its frame + 1).
+  TempDir dir("tavlo-wav");
+  const std::uint8_t pcm44 = swftag::SoundFormatByte(3, 3, true, false);
+  std::vector<std::vector<SwfTag>> sprite(5);
+  sprite[0].push_back(swftag::SoundStreamHeadTag(pcm44, 1838, false));
+  for (int f = 0; f < 5; ++f) {
+    const auto level = static_cast<std::int16_t>(100 * (f + 1));
+    sprite[f].push_back(swftag::SoundStreamBlockTag(PcmBytes(std::vector<std::int16_t>(f % 2 ? 1837 : 1838, level))));
+  }
+  SwfMovie m = MakeSimpleMovie(20, 20, 0, 24);
+  m.frameCount = 1;
+  m.tags.push_back(DefineSpriteTag(1, sprite));
+  m.tags.push_back(PlaceObject2Tag(Place(1, 1)));
+  m.tags.push_back(swftag::ShowFrameTag());
+  WriteFileBytes(dir.Path() + "/sprite.swf", WriteSwf(m));
+  const Outcome run = Exec("swfrun", {"--frames", "5", "--wav", "s.wav", "sprite.swf"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string wav = ReadAll(dir.Path() + "/s.wav");
+  ASSERT_EQ(wav.size() - 44, 9188u * 4);
+  for (int f = 0; f < 5; ++f) {
+    for (const std::size_t at : {std::size_t(f * 1837.5 + 5), std::size_t((f + 1) * 1837.5 - 5)}) {
+      const std::size_t byte = 44 + at * 4;
+      const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[byte]) |
+                                                    static_cast<std::uint8_t>(wav[byte + 1]) << 8);
+      EXPECT_EQ(sample, 100 * (f + 1)) << "frame " << f << " at " << at;
+    }
+  }
 }
 
 TEST(ExecutablesTest, SwfrunWavHoldsTheWholeRunsSoundTheSameEachTime) {

@@ -138,6 +138,28 @@ std::optional<std::vector<Bytes>> EncodeFlvVideo(const std::vector<Bytes>& rgbFr
   return FlvPackets(dir.Path() + "/out.flv", 9);
 }
 
+Bytes FlvFile(const std::vector<FlvTagSpec>& tags) {
+  std::uint8_t flags = 0;
+  for (const auto& t : tags) flags |= t.type == 8 ? 0x04 : t.type == 9 ? 0x01 : 0;
+  Bytes b = {'F', 'L', 'V', 1, flags, 0, 0, 0, 9};
+  auto be = [&b](std::uint32_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::uint32_t previous = 0;
+  for (const auto& t : tags) {
+    be(previous, 4);
+    b.push_back(t.type);
+    be(static_cast<std::uint32_t>(t.body.size()), 3);
+    be(t.timeMs & 0xFFFFFF, 3);
+    b.push_back(static_cast<std::uint8_t>(t.timeMs >> 24));
+    be(0, 3);
+    b.insert(b.end(), t.body.begin(), t.body.end());
+    previous = static_cast<std::uint32_t>(11 + t.body.size());
+  }
+  be(previous, 4);
+  return b;
+}
+
 namespace swftag {
 namespace {
 void PutU16(Bytes& b, std::uint32_t v) {

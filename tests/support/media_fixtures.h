@@ -35,6 +35,15 @@ Bytes QuarterPicture(int w, int h, int frame);
 std::optional<std::vector<Bytes>> EncodeFlvVideo(const std::vector<Bytes>& rgbFrames, int w, int h,
                                                  const std::string& codec);
 
+// An FLV file: its header (audio and video flags from the tags given) and the
+// tags, each with its type (8 audio, 9 video, 18 script data), stamp and body.
+struct FlvTagSpec {
+  std::uint8_t type = 9;
+  std::uint32_t timeMs = 0;
+  Bytes body;
+};
+Bytes FlvFile(const std::vector<FlvTagSpec>& tags);
+
 namespace swftag {
 // The sound format byte: codec 0..15, rate index 0..3 (5.5/11/22/44 kHz).
 std::uint8_t SoundFormatByte(int codec, int rateIndex, bool sixteenBit, bool stereo);

@@ -51,44 +51,6 @@ StoredValue ToStored(Vm& vm, Value v, engine::storage::PathGuard& guard) {
   return out;
 }
 
-Value FromStored(Vm& vm, const StoredValue& s) {
-  switch (s.kind) {
-    case StoredValue::Kind::Undefined:
-      return Value();
-    case StoredValue::Kind::Null:
-      return Value::Null();
-    case StoredValue::Kind::Boolean:
-      return Value(s.boolean);
-    case StoredValue::Kind::Number:
-      return Value(s.number);
-    case StoredValue::Kind::String:
-      return vm.Text(s.text);
-    case StoredValue::Kind::Date: {
-      Value ms(s.number);
-      return vm.Construct(vm.Get(vm.global(), vm.Intern("Date")), Args{&ms, 1});
-    }
-    case StoredValue::Kind::Array:
-    case StoredValue::Kind::Object:
-      break;
-  }
-  Object* o;
-  if (s.kind == StoredValue::Kind::Array) {
-    ArrayObject* a = vm.NewArray();
-    if (s.number > 0 && s.number < (1 << 24)) a->elems_.resize(static_cast<std::size_t>(s.number));
-    o = a;
-  } else {
-    o = vm.NewObject();
-  }
-  vm.pinned_.push_back(Value(o));
-  // Members are kept in enumeration order (newest first): set oldest first.
-  for (auto it = s.members.rbegin(); it != s.members.rend(); ++it) {
-    Value m = FromStored(vm, it->second);
-    vm.SetMember(Value(o), Value(vm.Intern(it->first)), m);
-  }
-  vm.pinned_.pop_back();
-  return Value(o);
-}
-
 Object* Registry(Vm& vm) {
   Object* ctor = vm.Get(vm.global(), vm.Intern("SharedObject")).AsObject();
   if (!ctor) return nullptr;
@@ -159,6 +121,44 @@ Value GetSize(Vm& vm, Value self, Args) {
 Value Nothing(Vm&, Value, Args) { return Value(); }
 
 }  // namespace
+
+Value FromStored(Vm& vm, const StoredValue& s) {
+  switch (s.kind) {
+    case StoredValue::Kind::Undefined:
+      return Value();
+    case StoredValue::Kind::Null:
+      return Value::Null();
+    case StoredValue::Kind::Boolean:
+      return Value(s.boolean);
+    case StoredValue::Kind::Number:
+      return Value(s.number);
+    case StoredValue::Kind::String:
+      return vm.Text(s.text);
+    case StoredValue::Kind::Date: {
+      Value ms(s.number);
+      return vm.Construct(vm.Get(vm.global(), vm.Intern("Date")), Args{&ms, 1});
+    }
+    case StoredValue::Kind::Array:
+    case StoredValue::Kind::Object:
+      break;
+  }
+  Object* o;
+  if (s.kind == StoredValue::Kind::Array) {
+    ArrayObject* a = vm.NewArray();
+    if (s.number > 0 && s.number < (1 << 24)) a->elems_.resize(static_cast<std::size_t>(s.number));
+    o = a;
+  } else {
+    o = vm.NewObject();
+  }
+  vm.pinned_.push_back(Value(o));
+  // Members are kept in enumeration order (newest first): set oldest first.
+  for (auto it = s.members.rbegin(); it != s.members.rend(); ++it) {
+    Value m = FromStored(vm, it->second);
+    vm.SetMember(Value(o), Value(vm.Intern(it->first)), m);
+  }
+  vm.pinned_.pop_back();
+  return Value(o);
+}
 
 void FlushSharedObjects(Vm& vm) {
   Object* registry = Registry(vm);

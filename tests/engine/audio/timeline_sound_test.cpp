@@ -255,33 +255,49 @@ TEST(TimelineSound, StreamsOnTheMainTimelineAndInSprites) {
 }
 
 TEST(TimelineSound, ALateTimelineSkipsFramesToCatchUpWithItsStream) {
-  // 40 frames, each with a block whose level is its frame number + 1.
-  auto frames = Frames(40);
-  frames[0].push_back(swftag::SoundStreamHeadTag(kPcm44Mono, kPerFrame, false));
+  // 40 frames, each with a block whose level is its frame number + 1: on the
+  // main timeline, or in a sprite on a one-frame main timeline.
+  std::vector<std::vector<SwfTag>> streamed(40);
+  streamed[0].push_back(swftag::SoundStreamHeadTag(kPcm44Mono, kPerFrame, false));
   for (int f = 0; f < 40; ++f)
-    frames[f].push_back(swftag::SoundStreamBlockTag(Level(kPerFrame, static_cast<std::int16_t>(f + 1))));
-  Player player;
-  player.SetMovie(Movie(frames));
-  const double interval = player.FrameIntervalMs();
-  std::vector<std::int16_t> buffer(kPerFrame * 2);
-  player.Start(0);
-  int frame = 0;
-  for (; frame < 5; ++frame) {
+    streamed[f].push_back(swftag::SoundStreamBlockTag(Level(kPerFrame, static_cast<std::int16_t>(f + 1))));
+  std::vector<std::vector<SwfTag>> withSprite(1);
+  withSprite[0] = {SpriteTag(5, streamed), PlaceTag(1, 5)};
+  struct Case {
+    const char* where;
+    const std::vector<std::vector<SwfTag>>& frames;
+    bool sprite;
+  };
+  for (const Case& c : {Case{"main timeline", streamed, false}, Case{"sprite", withSprite, true}}) {
+    SCOPED_TRACE(c.where);
+    Player player;
+    player.SetMovie(Movie(c.frames));
+    const double interval = player.FrameIntervalMs();
+    const auto frameOfStream = [&] {
+      auto* sprite = player.GetStage().Root()->At(1 + engine::kTimelineDepthOffset);
+      return c.sprite ? (sprite && sprite->AsMovieClip() ? sprite->AsMovieClip()->CurrentFrame() : -1)
+                      : player.CurrentFrame();
+    };
+    std::vector<std::int16_t> buffer(kPerFrame * 2);
+    player.Start(0);
+    int frame = 0;
+    for (; frame < 5; ++frame) {
+      player.MixAudio(buffer);
+      EXPECT_EQ(buffer[0], frame + 1);
+      player.Tick(static_cast<std::uint64_t>((frame + 1) * interval));
+    }
+    EXPECT_EQ(frameOfStream(), 5);
+    // The frames stall for ten frames while the sound device plays on.
+    std::vector<std::int16_t> stall(10 * kPerFrame * 2);
+    player.MixAudio(stall);
+    EXPECT_EQ(stall[0], 6);
+    EXPECT_EQ(stall[2 * kPerFrame + 2], 0);  // the stream ran dry
+    player.Tick(static_cast<std::uint64_t>(15 * interval));
+    EXPECT_EQ(frameOfStream(), 15);
+    // The sound goes on from where the clock is: the late frames' blocks were dropped.
     player.MixAudio(buffer);
-    EXPECT_EQ(buffer[0], frame + 1);
-    player.Tick(static_cast<std::uint64_t>((frame + 1) * interval));
+    EXPECT_EQ(buffer[0], 16);
   }
-  EXPECT_EQ(player.CurrentFrame(), 5);
-  // The frames stall for ten frames while the sound device plays on.
-  std::vector<std::int16_t> stall(10 * kPerFrame * 2);
-  player.MixAudio(stall);
-  EXPECT_EQ(stall[0], 6);
-  EXPECT_EQ(stall[2 * kPerFrame + 2], 0);  // the stream ran dry
-  player.Tick(static_cast<std::uint64_t>(15 * interval));
-  EXPECT_EQ(player.CurrentFrame(), 15);
-  // The sound goes on from where the clock is: the late frames' blocks were dropped.
-  player.MixAudio(buffer);
-  EXPECT_EQ(buffer[0], 16);
 }
 
 }  // namespace
