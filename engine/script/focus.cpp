@@ -207,9 +207,9 @@ std::optional<Bounds> Focus::HighlightBounds() const {
 
 void Focus::PointerEvent(const InputEvent& event, int swfVersion) {
   using Kind = InputEvent::Kind;
-  const bool pointer = event.kind == Kind::MouseMove ||
-                       ((event.kind == Kind::MouseDown || event.kind == Kind::MouseUp) &&
-                        event.button != InputEvent::MouseButton::Middle);
+  const bool pointer =
+      event.kind == Kind::MouseMove || ((event.kind == Kind::MouseDown || event.kind == Kind::MouseUp) &&
+                                        event.button != InputEvent::MouseButton::Middle);
   if (pointer && swfVersion <= 8) highlighted_ = false;
 }
 
