@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <deque>
 
+#include "engine/render/flatten.h"
 #include "render_cairo/filters.h"
+#include "render_cairo/stroke_outline.h"
 
 namespace render {
 
@@ -15,6 +17,7 @@ constexpr double kGradientHalf = 16384.0;  // the gradient square spans -16384..
 // Patterns are built in a smaller space (the half square is 256 units):
 // pixman's fixed-point radial maths overflows with focal points at 16384.
 constexpr double kPatternHalf = 256.0;
+constexpr double kCurveTolerance = 0.1;      // px: how far a curve's chords may stray
 constexpr std::size_t kMorphCacheSize = 32;  // ratios kept per morph shape
 
 cairo_antialias_t Antialias(Quality q) {
@@ -129,43 +132,53 @@ cairo_surface_t* GradientRamp(const swf::Gradient& g, const swf::ColorTransform&
   return ramp;
 }
 
-// Appends `path` transformed to device space; quadratics become cubics.
-void AppendPath(cairo_t* cr, const Path& path, const swf::Matrix& m, const std::vector<bool>* closed = nullptr,
-                bool noClose = false) {
-  std::size_t pi = 0, contour = 0;
-  swf::Point cur{}, start{};
-  bool open = false;
-  auto closeContour = [&] {
-    if (open && closed && !noClose && contour > 0 && contour - 1 < closed->size() && (*closed)[contour - 1])
-      cairo_close_path(cr);
-    open = false;
-  };
+// One contour of a path in device space, curves as chords within
+// kCurveTolerance (so that edges fall on the same pixels at every quality).
+struct Polyline {
+  std::vector<swf::Point> points;
+  bool closed = false;  // strokes: the end joins the start
+};
+
+std::vector<Polyline> ToPolylines(const Path& path, const swf::Matrix& m, const std::vector<bool>* closed = nullptr,
+                                  bool noClose = false) {
+  std::vector<Polyline> lines;
+  std::size_t pi = 0;
   for (PathVerb v : path.verbs) {
     switch (v) {
       case PathVerb::Move: {
-        closeContour();
-        cur = start = m.Apply(path.points[pi++]);
-        cairo_move_to(cr, cur.x, cur.y);
-        ++contour;
-        open = true;
+        const std::size_t contour = lines.size();
+        lines.push_back(
+            {{m.Apply(path.points[pi++])}, closed && !noClose && contour < closed->size() && (*closed)[contour]});
         break;
       }
       case PathVerb::Line:
-        cur = m.Apply(path.points[pi++]);
-        cairo_line_to(cr, cur.x, cur.y);
+        if (lines.empty()) lines.emplace_back();
+        lines.back().points.push_back(m.Apply(path.points[pi++]));
         break;
       case PathVerb::Quad: {
+        if (lines.empty()) lines.push_back({{swf::Point{}}, false});
         const swf::Point c = m.Apply(path.points[pi++]);
         const swf::Point to = m.Apply(path.points[pi++]);
-        cairo_curve_to(cr, cur.x + 2.0 / 3.0 * (c.x - cur.x), cur.y + 2.0 / 3.0 * (c.y - cur.y),
-                       to.x + 2.0 / 3.0 * (c.x - to.x), to.y + 2.0 / 3.0 * (c.y - to.y), to.x, to.y);
-        cur = to;
+        auto& pts = lines.back().points;
+        for (const swf::Point& p : FlattenQuad(pts.back(), c, to, kCurveTolerance)) pts.push_back(p);
         break;
       }
     }
   }
-  closeContour();
-  (void)start;
+  return lines;
+}
+
+void AppendPolylines(cairo_t* cr, const std::vector<Polyline>& lines) {
+  for (const Polyline& line : lines) {
+    for (std::size_t i = 0; i < line.points.size(); ++i) {
+      if (i == 0) {
+        cairo_move_to(cr, line.points[i].x, line.points[i].y);
+      } else {
+        cairo_line_to(cr, line.points[i].x, line.points[i].y);
+      }
+    }
+    if (line.closed) cairo_close_path(cr);
+  }
 }
 
 double MatrixScale(const swf::Matrix& m) { return std::sqrt((m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d) / 2); }
@@ -195,6 +208,26 @@ cairo_operator_t BlendOperator(swf::BlendMode mode) {
     default:
       return CAIRO_OPERATOR_OVER;
   }
+}
+
+// Alpha mode multiplies what lies below by the object's alpha where the
+// object has any; where it is fully clear, what lies below stays. The
+// group's clear pixels are made opaque so that DEST_IN leaves them alone.
+void KeepUntouchedWhereClear(cairo_pattern_t* content) {
+  cairo_surface_t* s = nullptr;
+  if (cairo_pattern_get_surface(content, &s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE)
+    return;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x)
+      if ((row[x] >> 24) == 0) row[x] = 0xFF000000u;
+  }
+  cairo_surface_mark_dirty(s);
 }
 
 }  // namespace
@@ -396,14 +429,9 @@ void CairoRenderer::DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, 
   for (const auto& cmd : paths.commands) {
     if (const auto* fill = std::get_if<FillPath>(&cmd)) {
       if (glyphColor) {
-        FillPath colored{swf::FillStyle{}, {}};
+        FillPath colored{swf::FillStyle{}, fill->path};
         colored.style.color = *glyphColor;
-        cairo_new_path(cr_);
-        AppendPath(cr_, fill->path, toDevice);
-        if (SetFillSource(colored.style, {}, toDevice, draw.cxform)) {
-          cairo_set_fill_rule(cr_, paths.nonZeroWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-          cairo_fill(cr_);
-        }
+        FillPathCmd(colored, paths.nonZeroWinding, {}, toDevice, draw.cxform);
         continue;
       }
       FillPathCmd(*fill, paths.nonZeroWinding, entry.BitmapFor(fill->style.bitmapId), toDevice, draw.cxform);
@@ -416,11 +444,29 @@ void CairoRenderer::DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, 
   cairo_new_path(cr_);
 }
 
+void CairoRenderer::FillAliased(const std::vector<Contour>& contours, bool nonZero) {
+  const Coverage cover = render::FillAliased(contours, nonZero, cairo_image_surface_get_width(surface_),
+                                             cairo_image_surface_get_height(surface_));
+  if (cover.empty()) return;
+  cairo_surface_t* mask = cairo_image_surface_create_for_data(const_cast<unsigned char*>(cover.pixels.data()),
+                                                              CAIRO_FORMAT_A8, cover.width, cover.height, cover.stride);
+  cairo_mask_surface(cr_, mask, cover.x, cover.y);
+  cairo_surface_destroy(mask);
+}
+
 void CairoRenderer::FillPathCmd(const FillPath& fill, bool nonZero, BitmapHandle bitmap, const swf::Matrix& toDevice,
                                 const swf::ColorTransform& cx) {
-  cairo_new_path(cr_);
-  AppendPath(cr_, fill.path, toDevice);
+  const std::vector<Polyline> lines = ToPolylines(fill.path, toDevice);
   if (!SetFillSource(fill.style, bitmap, toDevice, cx)) return;
+  if (frame_.quality == Quality::Low) {
+    std::vector<Contour> contours;
+    contours.reserve(lines.size());
+    for (const Polyline& line : lines) contours.push_back(line.points);
+    FillAliased(contours, nonZero);
+    return;
+  }
+  cairo_new_path(cr_);
+  AppendPolylines(cr_, lines);
   cairo_set_fill_rule(cr_, nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(cr_);
 }
@@ -434,8 +480,7 @@ void CairoRenderer::StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap,
   const double stageScale = MatrixScale(frame_.stageToDevice);
   const double scale = (l.noHScale && l.noVScale) ? stageScale : MatrixScale(toDevice);
   const double width = std::max(1.0, l.width * scale);
-  cairo_new_path(cr_);
-  AppendPath(cr_, stroke.path, toDevice, &stroke.closed, l.noClose);
+  const std::vector<Polyline> lines = ToPolylines(stroke.path, toDevice, &stroke.closed, l.noClose);
   bool ok;
   if (l.fill) {
     ok = SetFillSource(*l.fill, bitmap, toDevice, cx);
@@ -445,6 +490,15 @@ void CairoRenderer::StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap,
     ok = SetFillSource(solid, {}, toDevice, cx);
   }
   if (!ok) return;
+  if (frame_.quality == Quality::Low) {
+    const StrokeStyle style{width, l.startCap, l.endCap, l.join, l.miterLimit, kCurveTolerance};
+    std::vector<Contour> outline;
+    for (const Polyline& line : lines) OutlineStroke(line.points, line.closed, style, outline);
+    FillAliased(outline, true);
+    return;
+  }
+  cairo_new_path(cr_);
+  AppendPolylines(cr_, lines);
   cairo_set_line_width(cr_, width);
   auto cap = [](swf::CapStyle c) {
     return c == swf::CapStyle::None     ? CAIRO_LINE_CAP_BUTT
@@ -616,6 +670,7 @@ void CairoRenderer::EndGroup() {
     cairo_pattern_destroy(content);
     return;
   }
+  if (e.blend == swf::BlendMode::Alpha) KeepUntouchedWhereClear(content);
   cairo_save(cr_);
   if (e.blend == swf::BlendMode::Invert) {
     // The background inverted where the group covers it: white DIFFERENCE,

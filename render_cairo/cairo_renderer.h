@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shape_paths.h"
 #include "platform/control/dispatch.h"
+#include "render_cairo/aliased_fill.h"
 
 namespace render {
 
@@ -57,6 +58,8 @@ class CairoRenderer : public TargetRenderer {
   void Bind(cairo_surface_t* surface);
   const ShapePaths* PathsFor(ShapeEntry& entry, std::uint16_t ratio);
   void DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, const DrawParams& draw, const swf::Rgba* glyphColor);
+  // Fills the contours with the current source, without anti-aliasing (low quality).
+  void FillAliased(const std::vector<Contour>& contours, bool nonZero);
   void FillPathCmd(const FillPath& fill, bool nonZero, BitmapHandle bitmap, const swf::Matrix& toDevice,
                    const swf::ColorTransform& cx);
   void StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap, const swf::Matrix& matrix,

@@ -60,6 +60,15 @@ struct Scene {
   void Draw(const swf::Shape& s, const render::DrawParams& d, const render::BitmapResolver& bitmaps = {}) {
     r.DrawShape(r.RegisterShape(s, bitmaps), d);
   }
+  // What `draw` draws, as one group composited with `mode`.
+  template <class F>
+  void InGroup(swf::BlendMode mode, F draw) {
+    render::GroupParams g;
+    g.blend = mode;
+    r.BeginGroup(g);
+    draw();
+    r.EndGroup();
+  }
   PixelSurface Finish() {
     r.EndFrame();
     return r.Pixels();
@@ -128,47 +137,53 @@ TEST(Picture, GradientsSpreadsFocalAndLinearRgb) {
   EXPECT_TRUE(MatchesGolden(px, "gradients"));
 }
 
+// Anti-aliased strokes come from cairo; aliased ones (low quality) are
+// polygons of their own, with each end's own cap.
 TEST(Picture, StrokesWidthsCapsJoinsAndScaling) {
-  Scene s;
-  auto line = [](swf::LineStyle l, std::vector<swf::Point> pts, bool nonScaling = false) {
-    ShapeBuilder b;
-    b.Styles({{}, {std::move(l)}}).Line(1).MoveTo(pts[0].x * 20, pts[0].y * 20);
-    for (std::size_t i = 1; i < pts.size(); ++i) b.LineTo(pts[i].x * 20, pts[i].y * 20);
-    swf::Shape shape = b.Build(1, 4, {0, 2000, 0, 2000});
-    shape.usesNonScalingStrokes = nonScaling;
-    return Parsed(shape);
-  };
-  swf::LineStyle hair = SolidLine(0, kBlack);
-  s.Draw(line(hair, {{5, 5}, {95, 5}}), s.At());
-  swf::LineStyle thick = SolidLine(200, kBlue);  // 10 px
-  thick.startCap = thick.endCap = swf::CapStyle::None;
-  s.Draw(line(thick, {{20, 20}, {80, 20}}), s.At());
-  thick.startCap = thick.endCap = swf::CapStyle::Square;
-  thick.color = kGreen;
-  s.Draw(line(thick, {{20, 40}, {80, 40}}), s.At());
-  swf::LineStyle miter = SolidLine(120, kRed);
-  miter.join = swf::JoinStyle::Miter;
-  miter.miterLimit = 10;
-  s.Draw(line(miter, {{10, 90}, {25, 60}, {40, 90}}), s.At());
-  swf::LineStyle bevel = miter;
-  bevel.join = swf::JoinStyle::Bevel;
-  s.Draw(line(bevel, {{50, 90}, {65, 60}, {80, 90}}), s.At());
-  // A 1 px line scaled 4x: 4 px wide; the same with no-scale stays 1 px.
-  render::DrawParams big = s.At();
-  big.matrix = swf::Matrix::Translate(0, 1000) * swf::Matrix::Scale(4, 4);
-  s.Draw(line(SolidLine(20, kBlack), {{2, 0}, {12, 0}}), big);
-  swf::LineStyle fixed = SolidLine(20, kBlack);
-  fixed.noHScale = fixed.noVScale = true;
-  s.Draw(line(fixed, {{14, 0}, {24, 0}}, true), big);
-  const PixelSurface px = s.Finish();
-  ExpectColor(px, 50, 20, kBlue);
-  ExpectColor(px, 18, 20, {255, 255, 255, 255});  // no cap: ends at the point
-  ExpectColor(px, 18, 40, kGreen);                // square cap: half the width beyond
-  ExpectColor(px, 25, 57, kRed);                  // the miter's tip above the corner
-  ExpectColor(px, 65, 57, {255, 255, 255, 255});  // a bevel has none
-  ExpectColor(px, 28, 51, kBlack);                // scaled line, 1.5 px off its centre
-  ExpectColor(px, 76, 52, {255, 255, 255, 255});  // no-scale line stays thin
-  EXPECT_TRUE(MatchesGolden(px, "strokes"));
+  for (const auto& [quality, golden] :
+       {std::pair{render::Quality::High, "strokes"}, std::pair{render::Quality::Low, "strokes_low"}}) {
+    SCOPED_TRACE(golden);
+    Scene s(quality);
+    auto line = [](swf::LineStyle l, std::vector<swf::Point> pts, bool nonScaling = false) {
+      ShapeBuilder b;
+      b.Styles({{}, {std::move(l)}}).Line(1).MoveTo(pts[0].x * 20, pts[0].y * 20);
+      for (std::size_t i = 1; i < pts.size(); ++i) b.LineTo(pts[i].x * 20, pts[i].y * 20);
+      swf::Shape shape = b.Build(1, 4, {0, 2000, 0, 2000});
+      shape.usesNonScalingStrokes = nonScaling;
+      return Parsed(shape);
+    };
+    swf::LineStyle hair = SolidLine(0, kBlack);
+    s.Draw(line(hair, {{5, 5}, {95, 5}}), s.At());
+    swf::LineStyle thick = SolidLine(200, kBlue);  // 10 px
+    thick.startCap = thick.endCap = swf::CapStyle::None;
+    s.Draw(line(thick, {{20, 20}, {80, 20}}), s.At());
+    thick.startCap = thick.endCap = swf::CapStyle::Square;
+    thick.color = kGreen;
+    s.Draw(line(thick, {{20, 40}, {80, 40}}), s.At());
+    swf::LineStyle miter = SolidLine(120, kRed);
+    miter.join = swf::JoinStyle::Miter;
+    miter.miterLimit = 10;
+    s.Draw(line(miter, {{10, 90}, {25, 60}, {40, 90}}), s.At());
+    swf::LineStyle bevel = miter;
+    bevel.join = swf::JoinStyle::Bevel;
+    s.Draw(line(bevel, {{50, 90}, {65, 60}, {80, 90}}), s.At());
+    // A 1 px line scaled 4x: 4 px wide; the same with no-scale stays 1 px.
+    render::DrawParams big = s.At();
+    big.matrix = swf::Matrix::Translate(0, 1000) * swf::Matrix::Scale(4, 4);
+    s.Draw(line(SolidLine(20, kBlack), {{2, 0}, {12, 0}}), big);
+    swf::LineStyle fixed = SolidLine(20, kBlack);
+    fixed.noHScale = fixed.noVScale = true;
+    s.Draw(line(fixed, {{14, 0}, {24, 0}}, true), big);
+    const PixelSurface px = s.Finish();
+    ExpectColor(px, 50, 20, kBlue);
+    ExpectColor(px, 18, 20, {255, 255, 255, 255});  // no cap: ends at the point
+    ExpectColor(px, 18, 40, kGreen);                // square cap: half the width beyond
+    ExpectColor(px, 25, 57, kRed);                  // the miter's tip above the corner
+    ExpectColor(px, 65, 57, {255, 255, 255, 255});  // a bevel has none
+    ExpectColor(px, 28, 51, kBlack);                // scaled line, 1.5 px off its centre
+    ExpectColor(px, 76, 52, {255, 255, 255, 255});  // no-scale line stays thin
+    EXPECT_TRUE(MatchesGolden(px, golden));
+  }
 }
 
 TEST(Picture, NestedMasks) {
@@ -302,20 +317,12 @@ TEST(Picture, BlendModesAndFilters) {
     s.r.EndGroup();
   }
   // A layer with an erased hole.
-  render::GroupParams layer;
-  layer.blend = swf::BlendMode::Layer;
-  s.r.BeginGroup(layer);
-  s.Draw(Box(SolidFill(kGreen), 5, 55, 40, 40), s.At());
-  render::GroupParams erase;
-  erase.blend = swf::BlendMode::Erase;
-  s.r.BeginGroup(erase);
-  s.Draw(Box(SolidFill(kBlack), 15, 65, 20, 20), s.At());
-  s.r.EndGroup();
-  s.r.EndGroup();
+  s.InGroup(swf::BlendMode::Layer, [&] {
+    s.Draw(Box(SolidFill(kGreen), 5, 55, 40, 40), s.At());
+    s.InGroup(swf::BlendMode::Erase, [&] { s.Draw(Box(SolidFill(kBlack), 15, 65, 20, 20), s.At()); });
+  });
   // Erase with no enclosing group leaves the stage alone.
-  s.r.BeginGroup(erase);
-  s.Draw(Box(SolidFill(kBlack), 45, 42, 10, 6), s.At());
-  s.r.EndGroup();
+  s.InGroup(swf::BlendMode::Erase, [&] { s.Draw(Box(SolidFill(kBlack), 45, 42, 10, 6), s.At()); });
   // Glow and drop shadow.
   std::vector<swf::Filter> filters(2);
   filters[0].kind = swf::FilterKind::Glow;
@@ -344,6 +351,34 @@ TEST(Picture, BlendModesAndFilters) {
   const swf::Rgba glow = PixelAt(px, 58, 70);
   EXPECT_GT(glow.r, glow.g + 50);  // the glow reddens just outside the square
   EXPECT_TRUE(MatchesGolden(px, "blend_filters"));
+}
+
+// Alpha multiplies the enclosing layer by the object's alpha where the object
+// has any; the rest of the layer, and the parts where the object is fully
+// clear, keep what they have. Aliased, so the picture is exact.
+TEST(Picture, AlphaBlendCutsItsLayerWhereItHasAlpha) {
+  Scene s(render::Quality::Low);
+  s.Draw(Box(SolidFill({200, 200, 0, 255}), 0, 0, 100, 100), s.At());
+  s.InGroup(swf::BlendMode::Layer, [&] {
+    s.Draw(Box(SolidFill(kBlue), 10, 10, 80, 80), s.At());
+    s.InGroup(swf::BlendMode::Alpha, [&] {
+      swf::FillStyle fade =
+          Gradient(swf::FillKind::LinearGradient, swf::SpreadMode::Pad, swf::InterpolationMode::Rgb, 50, 50, 40);
+      fade.gradient.stops = {{0, {0, 0, 0, 0}}, {255, {0, 0, 0, 255}}};
+      s.Draw(Box(fade, 20, 20, 60, 40), s.At());
+      s.Draw(Box(SolidFill({0, 0, 0, 128}), 20, 70, 60, 10), s.At());
+    });
+  });
+  // Alpha with no enclosing layer draws nothing.
+  s.InGroup(swf::BlendMode::Alpha, [&] { s.Draw(Box(SolidFill(kBlack), 0, 92, 100, 8), s.At()); });
+  const PixelSurface px = s.Finish();
+  ExpectColor(px, 15, 15, kBlue, 0);                 // outside the alpha object
+  ExpectColor(px, 25, 40, kBlue, 0);                 // the gradient's clear end pads: untouched
+  ExpectColor(px, 75, 40, kBlue, 0);                 // its opaque end keeps the layer
+  ExpectColor(px, 50, 40, {100, 100, 128, 255}, 4);  // half way: half of the layer over the yellow
+  ExpectColor(px, 50, 75, {100, 100, 128, 255}, 2);  // half alpha
+  ExpectColor(px, 50, 95, {200, 200, 0, 255}, 0);
+  EXPECT_TRUE(MatchesGolden(px, "blend_alpha_layer", 2, 0));
 }
 
 TEST(Picture, ColourMatrixFilterWorksOnStraightColour) {
