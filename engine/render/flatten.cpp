@@ -37,6 +37,8 @@ std::vector<swf::Point> FlattenQuad(swf::Point p0, swf::Point c, swf::Point p1, 
     if (t > 0 && t < 1) return {At(p0, c, p1, t), p1};
     return {p1};
   }
+  // A curve that strays from its chord by no more than the tolerance is the chord.
+  if (std::abs(cross) <= 4 * tolerance * std::hypot(p1.x - p0.x, p1.y - p0.y)) return {p1};
   const double x0 = u0 / cross, x2 = u2 / cross;
   const double scale = std::abs(cross) / (std::hypot(ddx, ddy) * std::abs(x2 - x0));
   const double a0 = ApproxIntegral(x0), a2 = ApproxIntegral(x2);

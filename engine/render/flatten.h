@@ -3,7 +3,8 @@
 // stays within `tolerance` of the curve and the error is even along it
 // (the curve is mapped onto a piece of the parabola y = x^2, whose arc is
 // divided evenly by an approximation of its error integral): fewer points
-// where the curve is flat, more where it bends.
+// where the curve is flat, more where it bends. A curve within the tolerance
+// of its chord is that chord.
 #include <vector>
 
 #include "swf/records/geometry.h"

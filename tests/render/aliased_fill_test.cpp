@@ -108,6 +108,9 @@ TEST(FlattenQuad, ChordsStayWithinTheTolerance) {
     }
     EXPECT_LE(worst, kTolerance * 1.05) << c.control.x << "," << c.control.y;
   }
+  // Within the tolerance of its chord, a curve is that chord.
+  EXPECT_EQ(render::FlattenQuad({0, 0}, {50, 0.15}, {100, 0}, kTolerance).size(), 1u);
+  EXPECT_GT(render::FlattenQuad({0, 0}, {50, 0.25}, {100, 0}, kTolerance).size(), 1u);
   EXPECT_GT(render::FlattenQuad({0, 0}, {500, 1000}, {1000, 0}, kTolerance).size(),
             render::FlattenQuad({0, 0}, {50, 100}, {100, 0}, kTolerance).size());
 }
