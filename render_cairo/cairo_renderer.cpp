@@ -52,48 +52,6 @@ bool SetPatternSpace(cairo_pattern_t* pattern, const swf::Matrix& deviceFromPatt
 double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double ToSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
 
-void AddStop(cairo_pattern_t* p, double offset, swf::Rgba c) {
-  cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-}
-
-// The stops, with the colour transform applied; linear-RGB gradients get
-// extra stops between each pair so that cairo's sRGB interpolation follows
-// the linear-light curve.
-void AddStops(cairo_pattern_t* p, const swf::Gradient& g, const swf::ColorTransform& cx, bool opaque) {
-  if (g.stops.empty()) {
-    AddStop(p, 0, {0, 0, 0, 0});
-    return;
-  }
-  auto color = [&](const swf::GradientStop& s) {
-    swf::Rgba c = cx.Apply(s.color);
-    if (opaque) c = {0, 0, 0, 255};
-    return c;
-  };
-  double lastOffset = 0;
-  for (std::size_t i = 0; i < g.stops.size(); ++i) {
-    const double offset = std::max(lastOffset, g.stops[i].ratio / 255.0);
-    const swf::Rgba c = color(g.stops[i]);
-    if (i > 0 && g.interpolation == swf::InterpolationMode::LinearRgb) {
-      const swf::Rgba a = color(g.stops[i - 1]);
-      constexpr int kSteps = 8;
-      for (int k = 1; k < kSteps; ++k) {
-        const double t = static_cast<double>(k) / kSteps;
-        auto mix = [t](std::uint8_t x, std::uint8_t y) {
-          const double v = ToSrgb(ToLinear(x / 255.0) + (ToLinear(y / 255.0) - ToLinear(x / 255.0)) * t);
-          return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-        };
-        const swf::Rgba m{mix(a.r, c.r), mix(a.g, c.g), mix(a.b, c.b),
-                          static_cast<std::uint8_t>(std::lround(a.a + (c.a - a.a) * t))};
-        AddStop(p, lastOffset + (offset - lastOffset) * t, m);
-      }
-    }
-    AddStop(p, offset, c);
-    lastOffset = offset;
-    // Past the end the first stop at the last ratio pads, as in the linear ramp.
-    if (g.stops[i].ratio == 255) break;
-  }
-}
-
 // The gradient's 256 colours, one per ratio, as the format's ramp gives them
 // (colour transform applied, premultiplied): linear gradients are drawn from
 // this table entry by entry, so their steps fall where the ratios put them.
@@ -130,6 +88,21 @@ cairo_surface_t* GradientRamp(const swf::Gradient& g, const swf::ColorTransform&
   }
   cairo_surface_mark_dirty(ramp);
   return ramp;
+}
+
+// Stops that step through the ramp entry by entry (entry i over offsets
+// i/256 to (i+1)/256), so that radial gradients step as linear ones do.
+void AddRampStops(cairo_pattern_t* p, cairo_surface_t* ramp) {
+  cairo_surface_flush(ramp);
+  const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(ramp));
+  for (int i = 0; i < 256; ++i) {
+    const std::uint32_t v = row[i];
+    const double a = (v >> 24) / 255.0;
+    auto un = [a](std::uint32_t c) { return a > 0 ? std::min(1.0, c / 255.0 / a) : 0.0; };
+    const double r = un((v >> 16) & 0xFF), g = un((v >> 8) & 0xFF), b = un(v & 0xFF);
+    cairo_pattern_add_color_stop_rgba(p, i / 256.0, r, g, b, a);
+    cairo_pattern_add_color_stop_rgba(p, (i + 1) / 256.0, r, g, b, a);
+  }
 }
 
 // One contour of a path in device space, curves as chords within
@@ -551,7 +524,9 @@ bool CairoRenderer::SetFillSource(const swf::FillStyle& style, BitmapHandle bitm
     }
     const double focal = style.kind == swf::FillKind::FocalGradient ? std::clamp(g.focalPoint, -1.0, 1.0) : 0.0;
     cairo_pattern_t* p = cairo_pattern_create_radial(focal * kPatternHalf * 0.999, 0, 0, 0, 0, kPatternHalf);
-    AddStops(p, g, cx, mask);
+    cairo_surface_t* ramp = GradientRamp(g, cx, mask);
+    AddRampStops(p, ramp);
+    cairo_surface_destroy(ramp);
     cairo_pattern_set_extend(p, g.spread == swf::SpreadMode::Reflect  ? CAIRO_EXTEND_REFLECT
                                 : g.spread == swf::SpreadMode::Repeat ? CAIRO_EXTEND_REPEAT
                                                                       : CAIRO_EXTEND_PAD);
