@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config g++ clang libclang-rt-14-
           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev liblzma-dev libcurl4-openssl-dev
           clang-format nlohmann-json3-dev
           libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-noto-core
-          libjpeg62-turbo-dev libpng-dev libgif-dev
+          libjpeg62-turbo-dev libpng-dev libgif-dev libicu-dev
           libsdl2-dev xvfb xauth xdotool imagemagick
           libavcodec-dev libavformat-dev libavutil-dev libswresample-dev lame ffmpeg sox)
 missing=()

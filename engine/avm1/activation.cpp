@@ -154,8 +154,9 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder)
       reg(Value(root));
     }
     if (fl & fflag::PreloadParent) {
+      // A clip without a parent takes no register: the next preload moves up.
       auto* c = dynamic_cast<ClipObject*>(f.base);
-      reg(c && c->Parent() ? Value(static_cast<Object*>(c->Parent())) : Value());
+      if (c && c->Parent()) reg(Value(static_cast<Object*>(c->Parent())));
     }
     if (fl & fflag::PreloadGlobal) reg(Value(global_));
     if (f.args && !(fl & fflag::PreloadArguments)) Locals(f)->Define(atoms_.arguments, Value(f.args), flag::DontEnum);

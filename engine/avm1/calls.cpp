@@ -23,7 +23,14 @@ Value Vm::CallMethodOp(Frame&, Value obj, Value nameV, std::vector<Value>& args)
     Value self = o->prim_;
     if (noName) {
       Property* c = o->FindOwn(atoms_.ctor2, true);
-      return c ? CallDirect(c->value, self, a, o->proto_) : Value();
+      if (!c) return Value();
+      // super() into a native class makes `this` one of its instances.
+      auto* nf = dynamic_cast<NativeFunction*>(c->value.AsObject());
+      if (nf && nf->construct_ && self.IsObject()) {
+        Value r = RunNativeConstruct(nf, self, a);
+        return r.IsObject() ? r : self;
+      }
+      return CallDirect(c->value, self, a, o->proto_);
     }
     if (!o->proto_) return Value();
     Value m;

@@ -1,7 +1,8 @@
 #include "engine/avm1/heap.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "engine/data/case_fold.h"
 
 namespace avm1 {
 
@@ -38,15 +39,8 @@ Str* Heap::Intern(std::string_view text) {
   Str* s = NewStr(std::string(text));
   s->atom_ = s;
   atoms_.emplace(std::string_view(s->s_), s);
-  std::string lower(text);
-  bool same = true;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-      same = false;
-    }
-  }
-  s->lower_ = same ? s : Intern(lower);
+  const std::string lower = engine::data::FoldCase(text);
+  s->lower_ = lower == text ? s : Intern(lower);
   return s;
 }
 

@@ -116,6 +116,34 @@ bool StrictEquals(Value a, Value b) {
   return false;
 }
 
+// The next code point of UTF-8 text at `i`, a pair of surrogates in their
+// three-byte forms read as the one character they stand for.
+std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+  const unsigned b0 = byte(i);
+  const std::size_t len = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+  std::uint32_t cp = len == 1 ? b0 : b0 & (0x7Fu >> len);
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+  i += len;
+  if (cp >= 0xD800 && cp < 0xDC00 && byte(i) == 0xED && byte(i + 1) >= 0xB0) {
+    std::size_t j = i;
+    const std::uint32_t low = NextCodePoint(s, j);
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    i = j;
+  }
+  return cp;
+}
+
+// Strings order by their characters' code points.
+bool StringLessThan(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::uint32_t x = NextCodePoint(a, i), y = NextCodePoint(b, j);
+    if (x != y) return x < y;
+  }
+  return i >= a.size() && j < b.size();
+}
+
 // a < b (or a > b when `greater`) as Less2 and Greater compute it: true,
 // false, or undefined (NaN involved). The left operand converts first.
 // An operand that stays an object (other than a clip, which counts as NaN)
@@ -127,19 +155,20 @@ Value Compare(Vm& vm, Value a, Value b, bool greater) {
   b = vm.ToPrimitive(b);
   if (stuck(b)) return Value(false);
   if (greater) std::swap(a, b);
-  if (a.type == Type::String && b.type == Type::String) return Value(a.str->s() < b.str->s());
+  if (a.type == Type::String && b.type == Type::String) return Value(StringLessThan(a.str->s(), b.str->s()));
   double x = vm.ToNumber(a), y = vm.ToNumber(b);
   if (std::isnan(x) || std::isnan(y)) return Value();
   return Value(x < y);
 }
 
-// Characters of a UTF-8 string as code point offsets.
-std::size_t Utf8Offset(const std::string& s, std::size_t chars) {
+// The byte offset of a count of UTF-16 units into UTF-8 text: a character of
+// four bytes counts two units, and a count that ends inside one takes it whole.
+std::size_t Utf8Offset(const std::string& s, std::size_t units) {
   std::size_t i = 0;
-  while (i < s.size() && chars > 0) {
+  while (i < s.size() && units > 0) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    --chars;
+    units -= std::min<std::size_t>(units, c >= 0xF0 ? 2 : 1);
   }
   return std::min(i, s.size());
 }
@@ -154,7 +183,9 @@ std::uint32_t Utf8First(const std::string& s) {
   if (s.empty()) return 0;
   unsigned char c = static_cast<unsigned char>(s[0]);
   if (c < 0x80) return c;
-  int n = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+  // A character beyond the 16-bit range has no single code.
+  if (c >= 0xF0) return 0xFFFD;
+  int n = c < 0xE0 ? 1 : 2;
   std::uint32_t cp = c & (0x3F >> n);
   for (int i = 1; i <= n && i < static_cast<int>(s.size()); ++i) cp = (cp << 6) | (s[i] & 0x3F);
   return cp;
@@ -385,13 +416,13 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::StringLess: {
         Str* y = ToStr(pop());
         Str* x = ToStr(pop());
-        pushBool(x->s() < y->s());
+        pushBool(StringLessThan(x->s(), y->s()));
         break;
       }
       case op::StringGreater: {
         Str* y = ToStr(pop());
         Str* x = ToStr(pop());
-        pushBool(x->s() > y->s());
+        pushBool(StringLessThan(y->s(), x->s()));
         break;
       }
       case op::StringLength:
@@ -409,9 +440,9 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         double count = Num(pop());
         double index = Num(pop());
         const std::string& s = ToStr(pop())->s();
-        // 1-based index; out-of-range parts are clipped.
-        long long i = std::isnan(index) ? 0 : static_cast<long long>(index) - 1;
-        long long n = std::isnan(count) ? 0 : static_cast<long long>(count);
+        // 1-based index and count wrap as 32-bit integers; out-of-range parts are clipped.
+        long long i = static_cast<long long>(ToInt32(index)) - 1;
+        long long n = ToInt32(count);
         long long total = static_cast<long long>(Str(std::string(s)).Length());
         if (i < 0) i = 0;
         if (n < 0 || i + n > total) n = std::max(0LL, total - i);
@@ -438,6 +469,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::MBAsciiToChar: {
         double d = Num(pop());
         std::uint32_t cp = static_cast<std::uint32_t>(ToInt32(d)) & 0xFFFF;
+        if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;  // half a pair is no character
         push(Value(NewStr(cp ? Utf8Encode(cp) : std::string())));
         break;
       }
@@ -824,8 +856,14 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
           push(Value(x.num + y.num));
           break;
         }
-        x = ToPrimitive(x);
-        y = ToPrimitive(y);
+        // An operand that stays an object joins as its text; a clip (whose
+        // valueOf gives the clip) stays one and counts as NaN.
+        auto operand = [&](Value v) {
+          Value p = ToPrimitive(v);
+          return p.IsObject() && p.obj->cls_ != Cls::Clip ? Value(ToStr(v)) : p;
+        };
+        x = operand(x);
+        y = operand(y);
         if (x.type == Type::String || y.type == Type::String) {
           Str* xs = ToStr(x);
           Str* ys = ToStr(y);
@@ -1079,6 +1117,11 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
     }
     if (!r.ok && code >= 0x80 && code != op::Push) {
       // A malformed record: skip it whole.
+    }
+    if (deferredThrow_) {
+      Value thrown = *deferredThrow_;
+      deferredThrow_.reset();
+      throw ScriptThrow{thrown};
     }
     pc = next;
   }

@@ -31,6 +31,7 @@ struct Watch {
   Str* name;
   Object* callback;
   Value user;
+  std::uint8_t depth = 0;  // how deep its calls are running now
 };
 
 class Object : public Cell {

@@ -1,5 +1,6 @@
 // Variable lookup along the scope chain, target paths ("/a/b:c", "a.b.c",
 // "../x") and the current target.
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/avm1/activation.h"
@@ -8,7 +9,10 @@
 namespace avm1 {
 
 bool IsLevelName(const std::string& s, int* n) {
-  if (s.size() < 7 || (s.compare(0, 6, "_level") != 0 && s.compare(0, 6, "_LEVEL") != 0)) return false;
+  // The prefix is read without regard to case.
+  if (s.size() < 7) return false;
+  for (std::size_t i = 0; i < 6; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != "_level"[i]) return false;
   for (std::size_t i = 6; i < s.size(); ++i)
     if (s[i] < '0' || s[i] > '9') return false;
   *n = std::atoi(s.c_str() + 6);

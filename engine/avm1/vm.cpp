@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <unordered_set>
 
@@ -96,6 +97,17 @@ Object* Vm::Boxed(Value v) {
 
 // --- conversions ---
 
+Value Vm::ConversionMethod(Object* o, Str* name) {
+  try {
+    return Get(o, name);
+  } catch (const ScriptThrow& t) {
+    // A getter that throws here gives no method: the conversion goes on and
+    // the action that asked for it finishes before the error is thrown.
+    if (!deferredThrow_) deferredThrow_ = t.value;
+    return Value();
+  }
+}
+
 Value Vm::ToPrimitive(Value v, bool stringHint) {
   if (v.type != Type::Object) return v;
   Object* o = v.obj;
@@ -110,27 +122,11 @@ Value Vm::ToPrimitive(Value v, bool stringHint) {
     }
     return Value(NewStr(static_cast<ClipObject*>(o)->TargetPath(false)));
   }
-  // A string conversion tries toString, then valueOf; an object neither
-  // turns into a primitive stays an object ("[type Object]" as text).
-  if (stringHint) {
-    for (Str* name : {atoms_.toString, atoms_.valueOf}) {
-      Value f = Get(o, name);
-      if (f.IsObject() && f.obj->IsFunction()) {
-        Value r = Call(f, v, {});
-        if (r.type != Type::Object) return r;
-      }
-    }
-    return v;
-  }
-  // A number conversion takes what valueOf gives, even an object (a clip's
-  // built-in valueOf gives the clip, which then counts as NaN); toString
-  // stands in only when there is no valueOf method.
-  Value f = Get(o, atoms_.valueOf);
+  // A conversion calls one method: toString for text (and for any date),
+  // valueOf otherwise. What it gives is the primitive, even an object (which
+  // then stays an object); no callable method gives undefined.
+  Value f = ConversionMethod(o, stringHint ? atoms_.toString : atoms_.valueOf);
   if (f.IsObject() && f.obj->IsFunction()) return Call(f, v, {});
-  f = Get(o, atoms_.toString);
-  if (f.IsObject() && f.obj->IsFunction()) return Call(f, v, {});
-  if (o->IsFunction()) return Value(Intern("[type Function]"));
-  // Neither method callable: no primitive at all.
   return Value();
 }
 
@@ -184,8 +180,17 @@ Str* Vm::ToStr(Value v) {
     case Type::Number:
       return NumberStr(v.num);
     case Type::Object: {
-      Value p = ToPrimitive(v, true);
-      if (p.type == Type::Object) return Intern(p.obj->IsFunction() ? "[type Function]" : "[type Object]");
+      // Text comes from toString alone: without one that gives a primitive,
+      // an object reads as its type.
+      Object* o = v.obj;
+      Value p;
+      if (o->cls_ == Cls::Clip) {
+        p = ToPrimitive(v, true);
+      } else {
+        Value f = ConversionMethod(o, atoms_.toString);
+        p = f.IsObject() && f.obj->IsFunction() ? Call(f, v, {}) : v;
+      }
+      if (p.type == Type::Object) return Intern(o->IsFunction() ? "[type Function]" : "[type Object]");
       return ToStr(p);
     }
   }
@@ -265,24 +270,8 @@ bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
     }
     if (Property* p = cur->FindOwn(atom, cs); p && VisibleIn(p->flags, version_)) {
       if (holder) *holder = cur;
-      if (p->getter) {
-        // A getter reading its own property while it runs sees the plain value.
-        std::pair<Object*, Str*> key{o, p->name};
-        if (std::find(gettersRunning_.begin(), gettersRunning_.end(), key) != gettersRunning_.end()) {
-          *out = p->value;
-          return true;
-        }
-        Object* getter = p->getter;
-        gettersRunning_.push_back(key);
-        try {
-          *out = Call(Value(getter), Value(o), {});
-        } catch (...) {
-          std::erase(gettersRunning_, key);
-          throw;
-        }
-        std::erase(gettersRunning_, key);
-        return true;
-      }
+      // A getter re-entered too deep reads the stored value instead.
+      if (p->getter && CallAccessor(cur, p, &Property::getDepth, p->getter, Value(o), {}, out)) return true;
       *out = p->value;
       return true;
     }
@@ -323,58 +312,109 @@ Value Vm::GetMember(Value base, Value name) {
   return GetMember(base, Key(name));
 }
 
-static Property* FindSetterInProtos(Object* o, Str* atom, bool cs) {
+static Property* FindSetterInProtos(Object* o, Str* atom, bool cs, Object** holder) {
   int hops = 0;
   for (Object* cur = o->proto_; cur && hops < 256; cur = cur->proto_, ++hops) {
-    if (Property* p = cur->FindOwn(atom, cs)) return p->setter || p->getter ? p : nullptr;
+    if (Property* p = cur->FindOwn(atom, cs)) {
+      *holder = cur;
+      return p->setter || p->getter ? p : nullptr;
+    }
   }
+  return nullptr;
+}
+
+bool Vm::CallAccessor(Object* holder, Property* p, std::uint8_t Property::*depth, Object* accessor, Value self,
+                      Args args, Value* out) {
+  if (p->*depth >= AccessorDepthLimit()) return false;
+  ++(p->*depth);
+  struct Leave {
+    Object* holder;
+    Str* name;
+    std::uint32_t seq;
+    std::uint8_t Property::*depth;
+    ~Leave() {
+      // The call may have moved the property, or deleted and made it anew.
+      Property* q = holder->FindOwn(name, true);
+      if (q && q->seq == seq && q->*depth > 0) --(q->*depth);
+    }
+  } leave{holder, p->name, p->seq, depth};
+  *out = Call(Value(accessor), self, args);
+  return true;
+}
+
+void Vm::SetThroughSetter(Object* holder, Property* p, Object* self, Value v) {
+  Str* name = p->name;
+  const std::uint32_t seq = p->seq;
+  Value arg = v, ignored;
+  CallAccessor(holder, p, &Property::setDepth, p->setter, Value(self), Args{&arg, 1}, &ignored);
+  // Called or not (re-entered too deep), the property keeps the value as its
+  // stored one, which a getter or setter re-entered too deep sees.
+  if (Property* q = holder->FindOwn(name, true); q && q->seq == seq) q->value = v;
+}
+
+Watch* Vm::FindWatch(Object* o, Str* atom) {
+  if (!o->watches_) return nullptr;
+  const bool cs = CaseSensitive();
+  for (auto& w : *o->watches_)
+    if (cs ? w.name == atom : w.name->lower_ == atom->lower_) return &w;
   return nullptr;
 }
 
 void Vm::Set(Object* o, Str* atom, Value v) {
   atom = heap_.Intern(atom);
-  if (atom == atoms_.proto) {
-    o->proto_ = v.AsObject();
-    o->protoPrim_ = v.IsObject() ? Value() : v;
-    o->protoDeleted_ = false;
-    return;
-  }
-  if (o->SetSpecial(*this, atom, v)) return;
+  const bool proto = atom == atoms_.proto;
+  if (!proto && o->SetSpecial(*this, atom, v)) return;
   bool cs = CaseSensitive();
-  Property* p = o->FindOwn(atom, cs);
+  Property* p = proto ? nullptr : o->FindOwn(atom, cs);
   std::optional<ScriptThrow> thrown;
-  if (o->watches_) {
-    for (auto& w : *o->watches_) {
-      if (cs ? w.name == atom : w.name->lower_ == atom->lower_) {
-        // The old value is the stored one, own or inherited, without calling a getter.
-        Value old;
-        int hops = 0;
-        for (Object* cur = o; cur && hops < 256; cur = cur->proto_, ++hops) {
-          if (Property* q = cur->FindOwn(atom, cs); q && VisibleIn(q->flags, version_)) {
-            old = q->value;
-            break;
-          }
-        }
-        Value args[4] = {Value(atom), old, v, w.user};
-        Object* cb = w.callback;
-        // The watcher is off while it runs, so its own writes do not recurse.
-        auto saved = std::move(o->watches_);
-        try {
-          v = Call(Value(cb), Value(o), Args{args, 4});
-        } catch (const ScriptThrow& t) {
-          // A watcher that throws leaves the property undefined.
-          thrown = t;
-          pinned_.push_back(t.value);
-          v = Value();
-        } catch (...) {
-          if (!o->watches_) o->watches_ = std::move(saved);
-          throw;
-        }
-        if (!o->watches_) o->watches_ = std::move(saved);
-        p = o->FindOwn(atom, cs);
+  if (Watch* w = FindWatch(o, atom); w && w->depth < AccessorDepthLimit()) {
+    // The old value is the stored one, own or inherited, without calling a getter.
+    Value old;
+    int hops = 0;
+    for (Object* cur = o; cur && hops < 256; cur = cur->proto_, ++hops) {
+      if (Property* q = cur->FindOwn(atom, cs); q && VisibleIn(q->flags, version_)) {
+        old = q->value;
         break;
       }
     }
+    Value args[4] = {Value(atom), old, v, w->user};
+    Object* cb = w->callback;
+    Str* watched = w->name;
+    // While the watcher runs it counts as a running getter and setter of the
+    // property, and as a level of its own re-entry.
+    struct Running {
+      Vm& vm;
+      Object* o;
+      Str* watched;
+      void Count(int d) {
+        if (Watch* x = vm.FindWatch(o, watched)) x->depth = static_cast<std::uint8_t>(x->depth + d);
+        if (Property* q = o->FindOwn(watched, vm.CaseSensitive())) {
+          q->getDepth = static_cast<std::uint8_t>(std::max(0, q->getDepth + d));
+          q->setDepth = static_cast<std::uint8_t>(std::max(0, q->setDepth + d));
+        }
+      }
+      ~Running() { Count(-1); }
+    } running{*this, o, watched};
+    running.Count(1);
+    try {
+      v = Call(Value(cb), Value(o), Args{args, 4});
+    } catch (const ScriptThrow& t) {
+      // A watcher that throws leaves the property undefined.
+      thrown = t;
+      pinned_.push_back(t.value);
+      v = Value();
+    }
+    p = proto ? nullptr : o->FindOwn(atom, cs);
+  }
+  if (proto) {
+    o->proto_ = v.AsObject();
+    o->protoPrim_ = v.IsObject() ? Value() : v;
+    o->protoDeleted_ = false;
+    if (thrown) {
+      pinned_.pop_back();
+      throw *thrown;
+    }
+    return;
   }
   if (thrown) {
     pinned_.pop_back();
@@ -385,21 +425,15 @@ void Vm::Set(Object* o, Str* atom, Value v) {
     throw *thrown;
   }
   if (p) {
-    if (p->setter) {
-      Value arg = v;
-      Call(Value(p->setter), Value(o), Args{&arg, 1});
-      return;
-    }
+    if (p->setter) return SetThroughSetter(o, p, o, v);
     if (p->getter) return;  // getter without setter: read-only
     if (p->flags & flag::ReadOnly) return;
     p->value = v;
     return;
   }
-  if (Property* sp = FindSetterInProtos(o, atom, cs)) {
-    if (sp->setter) {
-      Value arg = v;
-      Call(Value(sp->setter), Value(o), Args{&arg, 1});
-    }
+  Object* holder = nullptr;
+  if (Property* sp = FindSetterInProtos(o, atom, cs, &holder)) {
+    if (sp->setter) SetThroughSetter(holder, sp, o, v);
     return;
   }
   o->props_.Add(atom).value = v;
@@ -524,10 +558,9 @@ Value Vm::Invoke(Value fnv, Value self, Args args, Object* holder, bool allowGc)
   Object* fo = fnv.AsObject();
   if (!fo || !fo->IsFunction()) return Value();
   if (depth_ >= limits_.maxCallDepth) {
-    throw ScriptAbort{
-        "Error: 256 levels of recursion were exceeded in one action list.\n"
-        "This is probably an infinite loop.\n"
-        "Further execution of actions has been disabled in this movie."};
+    // The reference stops the movie's scripts without a word in its output.
+    std::fputs("avm1: calls nested too deep; the movie's scripts stop\n", stderr);
+    throw ScriptAbort{""};
   }
   if (!static_cast<Function*>(fo)->native_) {
     auto* sf = static_cast<ScriptFunction*>(fo);
@@ -563,40 +596,56 @@ Value Vm::Invoke(Value fnv, Value self, Args args, Object* holder, bool allowGc)
   return nf->fn_(*this, self, copy);
 }
 
+NativeFunction* Vm::NativeMaker(Object* proto) {
+  // The nearest prototype along the chain that is a native class's own:
+  // instances of script classes extending it are made as its instances are.
+  int hops = 0;
+  for (Object* p = proto; p && hops < 256; p = p->proto_, ++hops) {
+    Property* c = p->FindOwn(atoms_.constructor, true);
+    auto* nf = c ? dynamic_cast<NativeFunction*>(c->value.AsObject()) : nullptr;
+    if (!nf) continue;
+    Property* own = nf->FindOwn(atoms_.prototype, true);
+    if (own && own->value.AsObject() == p) return nf;
+  }
+  return nullptr;
+}
+
+Value Vm::RunNativeConstruct(NativeFunction* nf, Value self, Args args) {
+  Value local[8];
+  std::vector<Value> heapArgs;
+  Args copy{args.v, args.n};
+  if (args.n <= 8) {
+    for (std::size_t i = 0; i < args.n; ++i) local[i] = args.v[i];
+    copy.v = local;
+  } else {
+    heapArgs.assign(args.v, args.v + args.n);
+    copy.v = heapArgs.data();
+  }
+  ++nativeDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{nativeDepth_};
+  return nf->construct_(*this, self, copy);
+}
+
 Value Vm::Construct(Value ctorv, Args args) {
   Object* ctor = ctorv.AsObject();
   if (!ctor || !ctor->IsFunction()) return Value(NewObject());
   Object* proto = Get(ctor, atoms_.prototype).AsObject();
   Object* obj;
   auto* nf = dynamic_cast<NativeFunction*>(ctor);
-  if (nf && nf->alloc_)
-    obj = nf->alloc_(*this, proto);
-  else if (nf && nf->makes_ == Cls::Array)
+  NativeFunction* maker = nf ? nf : NativeMaker(proto);
+  if (maker && maker->alloc_)
+    obj = maker->alloc_(*this, proto);
+  else if (maker && maker->makes_ == Cls::Array)
     obj = heap_.New<ArrayObject>(proto);
   else
     obj = heap_.New<Object>(proto, nf ? nf->makes_ : Cls::Object);
   obj->Define(atoms_.ctor2, Value(ctor), flag::DontEnum);
   if (version_ <= 6) obj->Define(atoms_.constructor, Value(ctor), flag::DontEnum);
   if (nf && nf->construct_) {
-    Value local[8];
-    std::vector<Value> heapArgs;
-    Args copy{args.v, args.n};
-    if (args.n <= 8) {
-      for (std::size_t i = 0; i < args.n; ++i) local[i] = args.v[i];
-      copy.v = local;
-    } else {
-      heapArgs.assign(args.v, args.v + args.n);
-      copy.v = heapArgs.data();
-    }
-    ++nativeDepth_;
-    Value r;
-    try {
-      r = nf->construct_(*this, Value(obj), copy);
-    } catch (...) {
-      --nativeDepth_;
-      throw;
-    }
-    --nativeDepth_;
+    Value r = RunNativeConstruct(nf, Value(obj), args);
     if (r.IsObject() || nf->constructResult_) return r;
     return Value(obj);
   }
@@ -710,6 +759,7 @@ void Vm::MarkRoots(Tracer& t) {
   for (auto& v : stack_) v.Trace(t);
   for (auto& v : regs_) v.Trace(t);
   for (auto& v : pinned_) v.Trace(t);
+  if (deferredThrow_) deferredThrow_->Trace(t);
   for (auto& iv : intervals_) iv->Trace(t);
   for (auto& c : classes_) t.Mark(c.ctor);
   for (auto& l : loads_) t.Mark(l.second);

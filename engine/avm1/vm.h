@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -124,6 +125,9 @@ class Vm {
   }
   Value Invoke(Value fn, Value self, Args args, Object* holder, bool allowGc);
   Value Construct(Value ctor, Args args);
+  // Runs a native class's constructor on `self` (as `new` and super() do).
+  Value RunNativeConstruct(NativeFunction* nf, Value self, Args args);
+  NativeFunction* NativeMaker(Object* proto);
   Value CallMethod(Value self, Str* name, Args args);
   [[noreturn]] void Throw(Value v) { throw ScriptThrow{v}; }
   void Warn(std::string_view text);
@@ -150,15 +154,25 @@ class Vm {
   void RegisterClass(const std::string& name, Object* ctor);
   Object* RegisteredClass(const std::string& name, bool caseSensitive) const;
   int nextIntervalId_ = 1;
-  // (object, property) of the getters running now: a getter reading its own
-  // property gets the plain value instead of recursing.
-  std::vector<std::pair<Object*, Str*>> gettersRunning_;
+  // Calls `accessor` of property `p` (found on `holder`) for `self`, counting
+  // it in the property's depth `depth` (its getDepth or setDepth); false,
+  // without a call, when that depth is at the limit.
+  // How deep one property's getter, setter or watcher may be re-entered:
+  // movies before SWF 7 never re-enter them.
+  int AccessorDepthLimit() const { return version_ >= 7 ? 65 : 1; }
+  void SetThroughSetter(Object* holder, Property* p, Object* self, Value v);
+  Watch* FindWatch(Object* o, Str* atom);
+  bool CallAccessor(Object* holder, Property* p, std::uint8_t Property::*depth, Object* accessor, Value self, Args args,
+                    Value* out);
   // Loads under way: id -> the object that gets the answer.
   std::vector<std::pair<std::uint32_t, Object*>> loads_;
   std::uint32_t nextLoadId_ = 1;
   Object* xmlNodeProto_ = nullptr;  // XMLNode.prototype as installed (parsed nodes get it)
   // Extra roots (e.g. objects the host hands in for one call).
   std::vector<Value> pinned_;
+  // What a getter threw while a value converted: thrown when the action ends.
+  std::optional<Value> deferredThrow_;
+  Value ConversionMethod(Object* o, Str* name);
 
   // The interpreter (activation.cpp).
   enum class Flow { Next, Return };

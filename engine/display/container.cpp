@@ -1,14 +1,12 @@
 #include "engine/display/container.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "engine/data/case_fold.h"
 
 namespace engine {
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
-  if (caseSensitive) return a == b;
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+  return caseSensitive ? a == b : data::SameFolded(a, b);
 }
 
 DisplayObject* Container::At(int depth) const {

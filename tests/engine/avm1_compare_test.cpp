@@ -1,6 +1,6 @@
-// Equality and relational actions on mixed operands: NaN, objects whose
-// valueOf gives a number, an object or nothing, clips, and which operand
-// converts first.
+// Equality, relational and addition actions on mixed operands: NaN, objects
+// whose valueOf gives a number, an object or nothing, clips, strings beyond
+// the 16-bit range, and which operand converts first.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +47,10 @@ std::string Binary(int version, const char* x, const char* y, std::uint8_t code)
   root->Define(vm.Intern("one"), logged("one", avm1::Value(1.0)));
   root->Define(vm.Intern("two"), logged("two", avm1::Value(2.0)));
   root->Define(vm.Intern("none"), logged("none", avm1::Value()));
+  root->Define(vm.Intern("objv"), logged("objv", avm1::Value(vm.NewObject())));
+  root->Define(vm.Intern("empty"), vm.Text(""));
+  root->Define(vm.Intern("ff61"), vm.Text("\xEF\xBD\xA1"));
+  root->Define(vm.Intern("pair"), vm.Text("\xED\xA0\x80\xED\xB0\x82"));  // U+10002 as two surrogates
   root->Define(vm.Intern("box1"), box());
   root->Define(vm.Intern("box1b"), box());
   Asm a;
@@ -81,6 +85,14 @@ TEST(Avm1Compare, OperandsTable) {
       {7, "obj", "one", op::Less2, "false\n"},
       {7, "none", "obj", op::Less2, "valueOf none\nfalse\n"},
       {7, "one", "none", op::Less2, "valueOf one\nvalueOf none\nundefined\n"},
+      // Strings order by code point, a surrogate pair as the character it stands for.
+      {7, "ff61", "pair", op::Less2, "true\n"},
+      {7, "pair", "ff61", op::Greater, "true\n"},
+      {4, "ff61", "pair", op::StringLess, "1\n"},
+      // Addition: valueOf alone gives the primitive (undefined when it gives
+      // nothing); one that gives an object joins as the object's text.
+      {7, "empty", "none", op::Add2, "valueOf none\nundefined\n"},
+      {7, "empty", "objv", op::Add2, "valueOf objv\n[object Object]\n"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Binary(c.version, c.x, c.y, c.code), c.log)
@@ -93,11 +105,18 @@ TEST(Avm1Compare, ObjectWithoutMethodsTracesAsTypeObject) {
   avm1::Object* root = vm.NewObject();
   avm1::Object* bare = vm.heap().New<avm1::Object>(nullptr);
   root->Define(vm.Intern("bare"), avm1::Value(bare));
+  // Text comes from toString alone: valueOf is never asked.
+  avm1::Object* noText = vm.NewObject();
+  noText->Define(vm.Intern("toString"), avm1::Value());
+  noText->Define(vm.Intern("tag"), vm.Text("noText"));
+  vm.Method(noText, "valueOf", LoggingValueOf);
+  root->Define(vm.Intern("noText"), avm1::Value(noText));
   Asm a;
   a.Str("bare").Op(op::GetVariable).Op(op::Trace);
   a.Str("bare").Op(op::GetVariable).Undef().Op(op::Equals2).Op(op::Trace);
+  a.Str("noText").Op(op::GetVariable).Op(op::Trace);
   vm.Run(a.Code(7), root);
-  EXPECT_EQ(host.log, "[type Object]\ntrue\n");
+  EXPECT_EQ(host.log, "[type Object]\ntrue\n[type Object]\n");
 }
 
 }  // namespace

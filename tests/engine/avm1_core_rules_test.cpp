@@ -1,6 +1,7 @@
 // Core-class and machine rules: substr and parseFloat edge cases,
-// Function(x), watchers (old values, throwing), prototype loops, registers
-// past a function's count, and SWF 5 action text.
+// Function(x), watchers (old values, throwing), how deep getters, setters and
+// watchers re-enter, Math's arguments, prototype loops, registers past a
+// function's count, and SWF 5 action text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +93,109 @@ TEST(Avm1CoreRules, WatchersSeeStoredValuesAndThrowingLeavesUndefined) {
   EXPECT_THROW(s.Set(Value(o), "x", s.Text("bad")), avm1::ScriptThrow);
   EXPECT_EQ(s.host.log, "old 3\nold 4\n");
   EXPECT_TRUE(s.Get(Value(o), "x").IsUndefined());
+}
+
+// A setter that logs and writes its own property again; a getter that logs
+// and reads it again; a watcher that logs and writes its property again.
+Value SetAgain(avm1::Vm& vm, Value self, avm1::Args args) {
+  vm.host().Log("set " + vm.ToString(args[0]));
+  vm.Set(self.obj, vm.Intern("p"), vm.Text("inner"));
+  return Value();
+}
+Value GetAgain(avm1::Vm& vm, Value self, avm1::Args) {
+  vm.host().Log("get");
+  return vm.Get(self.obj, vm.Intern("p"));
+}
+Value WatchAgain(avm1::Vm& vm, Value self, avm1::Args args) {
+  vm.host().Log("watch " + vm.ToString(args[0]));
+  vm.Set(self.obj, args[0].str, vm.Text("inner"));
+  return args[2];
+}
+
+int Count(const std::string& log, const std::string& line) {
+  int n = 0;
+  for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+  return n;
+}
+
+TEST(Avm1CoreRules, AccessorsAndWatchersReenterOnlySoDeep) {
+  // Before SWF 7 a property's getter, setter or watcher never runs inside
+  // itself; later movies let it go 65 deep. Past that the stored value is
+  // read or written, and a setter leaves the value it was given stored.
+  for (int version : {6, 7}) {
+    const int depth = version >= 7 ? 65 : 1;
+    Script s(version);
+    Value o(s.vm.NewObject());
+    auto native = [&](avm1::NativeFn fn) { return Value(static_cast<avm1::Object*>(s.vm.NewNative(fn))); };
+    s.Call(o, "addProperty", {s.Text("p"), native(GetAgain), native(SetAgain)});
+    s.Set(o, "p", s.Text("outer"));
+    EXPECT_EQ(Count(s.host.log, "set "), depth) << version;
+    s.host.log.clear();
+    EXPECT_EQ(s.Str(s.Get(o, "p")), "outer") << version;
+    EXPECT_EQ(Count(s.host.log, "get"), depth) << version;
+
+    s.host.log.clear();
+    Value w(s.vm.NewObject());
+    s.Call(w, "watch", {s.Text("q"), native(WatchAgain)});
+    s.Call(w, "watch", {s.Text("__proto__"), native(WatchAgain)});
+    s.Set(w, "q", s.Text("outer"));
+    EXPECT_EQ(Count(s.host.log, "watch q"), depth) << version;
+    EXPECT_EQ(s.Str(s.Get(w, "q")), "outer") << version;
+    s.host.log.clear();
+    s.Set(w, "__proto__", Value(s.vm.NewObject()));  // a watcher sees prototype changes too
+    EXPECT_EQ(Count(s.host.log, "watch __proto__"), depth) << version;
+  }
+}
+
+// valueOf that logs the object's `v` and returns it.
+Value LoggedNumber(avm1::Vm& vm, Value self, avm1::Args) {
+  Value v = vm.GetMember(self, vm.Intern("v"));
+  vm.host().Log("valueOf " + vm.ToString(v));
+  return v;
+}
+
+TEST(Avm1CoreRules, MathReadsExactlyTwoArguments) {
+  const struct {
+    const char* fn;
+    int args;
+    const char* want;
+  } cases[] = {
+      {"abs", 3, "valueOf -3\nvalueOf 2\n3"},
+      {"min", 3, "valueOf -3\nvalueOf 2\n-3"},
+      {"max", 3, "valueOf -3\nvalueOf 2\n2"},
+      {"max", 1, "valueOf -3\nNaN"},
+      {"max", 0, "-Infinity"},
+      {"pow", 3, "valueOf -3\nvalueOf 2\n9"},
+  };
+  for (const auto& c : cases) {
+    Script s(7);
+    std::vector<Value> args;
+    for (double v : {-3.0, 2.0, 1.0}) {
+      avm1::Object* o = s.vm.NewObject();
+      o->Define(s.vm.Intern("v"), Value(v));
+      s.vm.Method(o, "valueOf", LoggedNumber);
+      args.push_back(Value(o));
+    }
+    args.resize(static_cast<std::size_t>(c.args));
+    std::string got = s.Str(s.Call(s.Global("Math"), c.fn, args));
+    EXPECT_EQ(s.host.log + got, c.want) << c.fn << " " << c.args;
+  }
+}
+
+TEST(Avm1CoreRules, ScriptClassesExtendingArrayMakeArrays) {
+  LogHost host;
+  avm1::Vm vm(host, 7);
+  Asm a;
+  a.Rec(op::DefineFunction, {'S', 'u', 'b', 0, 0, 0, 0, 0});  // function Sub() {}
+  // Sub.prototype.__proto__ = Array.prototype
+  a.Str("Sub").Op(op::GetVariable).Str("prototype").Op(op::GetMember).Str("__proto__");
+  a.Str("Array").Op(op::GetVariable).Str("prototype").Op(op::GetMember).Op(op::SetMember);
+  a.Str("o").Num(0).Str("Sub").Op(op::NewObject).Op(op::SetVariable);  // o = new Sub()
+  a.Num(7).Num(1).Str("o").Op(op::GetVariable).Str("push").Op(op::CallMethod).Op(op::Pop);
+  a.Str("o").Op(op::GetVariable).Str("length").Op(op::GetMember).Op(op::Trace);
+  a.Str("o").Op(op::GetVariable).Op(op::Trace);
+  vm.Run(a.Code(7), vm.NewObject());
+  EXPECT_EQ(host.log, "1\n7\n");
 }
 
 TEST(Avm1CoreRules, PrototypeLoopEndsOnlyTheActionList) {

@@ -172,9 +172,7 @@ TEST(Avm1Vm, DeepRecursionStopsTheMovieScripts) {
   body.Num(0).Str("f").Op(op::CallFunction).Op(op::Return);
   Asm a = DefineFunction2("f", 2, 0, body);
   a.Num(0).Str("f").Op(op::CallFunction).Op(op::Pop).Trace("unreached");
-  std::string log = RunList(a);
-  EXPECT_NE(log.find("256 levels of recursion"), std::string::npos) << log;
-  EXPECT_EQ(log.find("unreached"), std::string::npos);
+  EXPECT_EQ(RunList(a), "");  // the scripts stop without a word in the output
 }
 
 TEST(Avm1Vm, MalformedBytecodeNeverCrashes) {

@@ -9,40 +9,48 @@ namespace avm1 {
 
 namespace {
 
-double Arg(Vm& vm, Args args, std::size_t i) { return i < args.size() ? vm.ToNumber(args[i]) : std::nan(""); }
+// Every Math function reads its first two arguments as numbers, in order,
+// whether it uses them or not; the rest are never looked at.
+struct Operands {
+  double x, y;
+};
+Operands Read(Vm& vm, Args args) {
+  const double x = vm.ToNumber(args[0]);
+  return {x, vm.ToNumber(args[1])};
+}
 
 template <double (*F)(double)>
 Value Unary(Vm& vm, Value, Args args) {
-  return Value(F(Arg(vm, args, 0)));
+  return Value(F(Read(vm, args).x));
 }
 
-Value Atan2(Vm& vm, Value, Args a) { return Value(std::atan2(Arg(vm, a, 0), Arg(vm, a, 1))); }
-Value Pow(Vm& vm, Value, Args a) { return Value(std::pow(Arg(vm, a, 0), Arg(vm, a, 1))); }
-Value Round(Vm& vm, Value, Args a) { return Value(std::floor(Arg(vm, a, 0) + 0.5)); }
+Value Atan2(Vm& vm, Value, Args a) {
+  auto [x, y] = Read(vm, a);
+  return Value(std::atan2(x, y));
+}
+Value Pow(Vm& vm, Value, Args a) {
+  auto [x, y] = Read(vm, a);
+  return Value(std::pow(x, y));
+}
+Value Round(Vm& vm, Value, Args a) { return Value(std::floor(Read(vm, a).x + 0.5)); }
 
+// min and max of the two operands; with no arguments at all, the identity.
 Value Max(Vm& vm, Value, Args a) {
   if (a.size() == 0) return Value(-HUGE_VAL);
-  double r = -HUGE_VAL;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    double d = vm.ToNumber(a[i]);
-    if (std::isnan(d)) return Value(d);
-    r = std::max(r, d);
-  }
-  return Value(r);
+  auto [x, y] = Read(vm, a);
+  return Value(std::isnan(x) || std::isnan(y) ? std::nan("") : std::max(x, y));
 }
 
 Value Min(Vm& vm, Value, Args a) {
   if (a.size() == 0) return Value(HUGE_VAL);
-  double r = HUGE_VAL;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    double d = vm.ToNumber(a[i]);
-    if (std::isnan(d)) return Value(d);
-    r = std::min(r, d);
-  }
-  return Value(r);
+  auto [x, y] = Read(vm, a);
+  return Value(std::isnan(x) || std::isnan(y) ? std::nan("") : std::min(x, y));
 }
 
-Value Random(Vm& vm, Value, Args) { return Value(std::uniform_real_distribution<double>(0.0, 1.0)(vm.random_)); }
+Value Random(Vm& vm, Value, Args a) {
+  Read(vm, a);
+  return Value(std::uniform_real_distribution<double>(0.0, 1.0)(vm.random_));
+}
 
 double Abs(double d) { return std::fabs(d); }
 double Acos(double d) { return std::acos(d); }
