@@ -47,6 +47,7 @@ struct Context {
   // The host's settings and requests.
   std::optional<std::int64_t> fixedNowMs;  // the wall clock the movie sees, when the host fixes it
   std::string quality = "HIGH";            // _quality: LOW, MEDIUM, HIGH or BEST
+  bool focusRect = true;                   // _focusrect of the movie: objects without their own show the highlight
   std::string deviceFont;                  // one family for every device font (empty: the usual mapping)
   std::string clipboard;
   bool quitRequested = false;  // fscommand("quit")

@@ -84,6 +84,8 @@ bool Player::Start(std::uint64_t nowMs) {
   root->EnterFirstFrame();
   root->FireClipEvent(swf::clip_event::Load);
   RunActions();
+  runner_->AfterFirstFrameActions();
+  RunActions();
   RestartClock(nowMs);
   return true;
 }

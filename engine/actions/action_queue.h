@@ -84,6 +84,9 @@ class ActionRunner {
   virtual void BeforeFrame() {}
   // After the frame's queued actions: onEnterFrame handlers and the like.
   virtual void AfterFrameActions() {}
+  // After the first frame's actions (timers start with the second): the
+  // loads it asked for of files that are not there fail.
+  virtual void AfterFirstFrameActions() {}
   // An input event, after the display list took it in (button states); the
   // runner queues or runs what listens to it.
   virtual void OnInput(const InputEvent& /*event*/) {}

@@ -24,7 +24,9 @@ struct Frame {
   std::size_t stackBase = 0;
   Value ret;
   int version = 6;
-  bool baseLive = true;  // the base was on the display list (or no clip) when the code started
+  bool baseLive = true;
+  bool targetLost = false;  // a tellTarget named nothing: names resolve in the root, "" names no clip  // the base was
+                            // on the display list (or no clip) when the code started
   void Trace(Tracer& t) const {
     t.Mark(pool);
     t.Mark(scope);

@@ -50,6 +50,15 @@ const char* const kPropNames[] = {"_x",           "_y",           "_xscale",    
                                   "_xmouse",      "_ymouse"};
 
 // Compares two values with ECMA-262's abstract equality as the player does it.
+// Clip values name their clip by its path: two with the same path are equal.
+bool SameObject(Object* a, Object* b) {
+  if (a == b) return true;
+  if (a->cls_ != Cls::Clip || b->cls_ != Cls::Clip) return false;
+  auto* x = static_cast<ClipObject*>(a);
+  auto* y = static_cast<ClipObject*>(b);
+  return x->Alive() && y->Alive() && x->TargetPath(false) == y->TargetPath(false);
+}
+
 bool LooseEquals(Vm& vm, Value a, Value b) {
   if (a.type == b.type) {
     switch (a.type) {
@@ -64,7 +73,7 @@ bool LooseEquals(Vm& vm, Value a, Value b) {
       case Type::Bool:
         return a.b == b.b;
       case Type::Object:
-        if (a.obj == b.obj) return true;
+        if (SameObject(a.obj, b.obj)) return true;
         if (vm.version() > 5) return false;
         {
           // SWF 5 compares two objects by their primitives.
@@ -111,7 +120,7 @@ bool StrictEquals(Value a, Value b) {
     case Type::Bool:
       return a.b == b.b;
     case Type::Object:
-      return a.obj == b.obj;
+      return SameObject(a.obj, b.obj);
   }
   return false;
 }

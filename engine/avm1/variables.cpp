@@ -32,23 +32,25 @@ bool SameName(const std::string& a, const char* b, bool cs) {
   return i == a.size() && !b[i];
 }
 
+// Where a variable path splits into its holder and the variable's name: at
+// the last ':' (or '.' from SWF 5 on); npos for a plain name or a bare target.
+std::size_t VariableCut(const std::string& s, int version) {
+  return version >= 5 ? s.find_last_of(":.") : s.rfind(':');
+}
+
 // "a.b.c" as an object: the first name is looked up scope by scope, and a
-// scope counts only when the object has `member` (when given).
+// scope counts only when the object reached has `member` (when given).
 Object* DotPathIn(Vm& vm, Frame& f, const std::string& path, Str* member) {
   std::size_t dot = path.find('.');
   std::string first = path.substr(0, dot);
-  // Paths that start at a fixed place (_root, _parent, _levelN, this, ...)
-  // resolve once; others are tried in each scope, innermost first.
+  // Paths that start at a fixed place (_root, _parent, _levelN, ...) resolve
+  // once; others are tried in each scope, innermost first.
   bool cs = f.version >= 7;
   int level;
-  if (first.empty() || first == "this" || first == ".." || SameName(first, "_root", cs) ||
-      SameName(first, "_parent", cs) || SameName(first, "_global", cs) || IsLevelName(first, &level))
+  if (first.empty() || first == ".." || SameName(first, "_root", cs) || SameName(first, "_parent", cs) ||
+      SameName(first, "_global", cs) || IsLevelName(first, &level))
     return vm.ResolveTargetString(f, path);
-  Str* firstAtom = vm.Intern(first);
-  for (Scope* sc = f.scope; sc; sc = sc->parent_) {
-    Value v;
-    if (!sc->obj_ || !vm.Lookup(sc->obj_, firstAtom, &v)) continue;
-    Object* cur = v.AsObject();
+  auto walk = [&](Object* cur) {
     std::size_t i = dot;
     while (cur && i != std::string::npos) {
       std::size_t j = path.find('.', i + 1);
@@ -56,7 +58,14 @@ Object* DotPathIn(Vm& vm, Frame& f, const std::string& path, Str* member) {
       cur = seg.empty() ? cur : vm.GetMember(Value(cur), vm.Intern(seg)).AsObject();
       i = j;
     }
-    if (cur && (!member || vm.Has(cur, member))) return cur;
+    return cur && (!member || vm.Has(cur, member)) ? cur : nullptr;
+  };
+  Str* firstAtom = vm.Intern(first);
+  if (SameName(first, "this", cs)) return walk(vm.LookupVar(f, firstAtom).AsObject());
+  for (Scope* sc = f.scope; sc; sc = sc->parent_) {
+    Value v;
+    if (!sc->obj_ || !vm.Lookup(sc->obj_, firstAtom, &v)) continue;
+    if (Object* found = walk(v.AsObject())) return found;
   }
   return nullptr;
 }
@@ -119,89 +128,58 @@ Value Vm::LookupVar(Frame& f, Str* atom) {
   return Value();
 }
 
-Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
-  if (path.empty()) return f.target;
-  bool cs = f.version >= 7;
-  Object* cur = Anchor(f, f.target);
-  std::size_t i = 0;
-  bool slash = path.find('/') != std::string::npos;
-  if (path[0] == '/') {
-    cur = RootOf(f);
-    i = 1;
-  }
-  while (i <= path.size() && cur) {
-    std::size_t j = i;
-    if (slash) {
-      j = path.find('/', i);
-    } else {
-      j = path.find('.', i);
-      // ".." in a dot path never names a parent; keep it as text.
-    }
-    if (j == std::string::npos) j = path.size();
-    std::string seg = path.substr(i, j - i);
-    i = j + 1;
-    if (seg.empty()) {
-      if (j >= path.size()) break;
-      continue;
-    }
-    if (seg == ".." || SameName(seg, "_parent", cs)) {
-      if (cur->cls_ != Cls::Clip) return nullptr;
-      cur = static_cast<ClipObject*>(cur)->Parent();
-    } else if (SameName(seg, "_root", cs)) {
-      cur = RootOf(f);
-    } else if (SameName(seg, "_global", cs)) {
-      cur = global_;
-    } else if (SameName(seg, "this", cs)) {
-      // stays
-    } else {
-      int n;
-      if (IsLevelName(seg, &n)) {
-        cur = host_.Level(n);
-        if (!cur && n == 0) cur = RootOf(f);
-      } else {
-        cur = GetMember(Value(cur), Intern(seg)).AsObject();
-      }
-    }
-    if (j >= path.size()) break;
-  }
-  return cur;
+Object* Vm::CallerTarget() const {
+  if (frames_.empty()) return nullptr;
+  const Frame& f = *frames_.back();
+  return f.targetLost ? nullptr : f.target;
 }
 
-Object* Vm::ResolveDotPath(Frame& f, const std::string& path) { return DotPathIn(*this, f, path, nullptr); }
+Object* Vm::ResolveTargetString(Frame& f, const std::string& path) {
+  if (path.empty()) return f.targetLost ? nullptr : f.target;
+  return ResolveTarget(Anchor(f, f.target), RootOf(f), path, f.version);
+}
+
+Object* Vm::VariableHolder(Frame& f, const std::string& path, Str* member) {
+  // An empty holder names nothing; one with its own ':' is itself a variable.
+  if (path.empty()) return nullptr;
+  if (path.find(':') != std::string::npos) return GetVariable(f, Intern(path)).AsObject();
+  if (f.version < 5 || path.find('/') != std::string::npos) return ResolveTargetString(f, path);
+  return DotPathIn(*this, f, path, member);
+}
 
 Value Vm::GetVariable(Frame& f, Str* name) {
   const std::string& s = name->s();
-  if (s.find_first_of("/:.") == std::string::npos) return LookupVar(f, name);
-  std::size_t colon = s.rfind(':');
-  if (colon != std::string::npos) {
-    Object* o = ResolveTargetString(f, s.substr(0, colon));
-    return o ? Get(o, Intern(std::string_view(s).substr(colon + 1))) : Value();
+  Value v;
+  if (s.find_first_of(f.version >= 5 ? "/:." : "/:") == std::string::npos) {
+    v = LookupVar(f, name);
+  } else if (const std::size_t cut = VariableCut(s, f.version); cut == std::string::npos) {
+    // A bare slash path is the clip it names.
+    if (Object* o = ResolveTargetString(f, s)) v = Value(o);
+  } else {
+    Str* member = Intern(std::string_view(s).substr(cut + 1));
+    if (Object* o = VariableHolder(f, s.substr(0, cut), member)) {
+      // A clip answers "_levelN" with that level.
+      int level = 0;
+      Object* named =
+          o->cls_ == Cls::Clip && IsLevelName(member->s(), &level) ? LevelOrRoot(level, RootOf(f)) : nullptr;
+      v = named ? Value(named) : GetMember(Value(o), member);
+    }
   }
-  if (s.find('/') != std::string::npos) {
-    Object* o = ResolveTargetString(f, s);
-    return o ? Value(o) : Value();
-  }
-  std::size_t dot = s.rfind('.');
-  if (dot == 0 || dot + 1 == s.size()) return LookupVar(f, name);
-  Str* member = Intern(std::string_view(s).substr(dot + 1));
-  Object* o = DotPathIn(*this, f, s.substr(0, dot), member);
-  if (!o) return Value();
-  return GetMember(Value(o), member);
+  // SWF 4 has no clip values: a name that reaches a clip reads as undefined.
+  if (f.version < 5 && v.IsObject() && v.obj->cls_ == Cls::Clip) return Value();
+  return v;
 }
 
 void Vm::SetVariable(Frame& f, Str* name, Value v) {
   const std::string& s = name->s();
   if (s.find_first_of("/:.") != std::string::npos) {
-    std::size_t colon = s.rfind(':');
-    std::size_t cut = colon != std::string::npos ? colon : s.rfind('.');
+    const std::size_t cut = VariableCut(s, f.version);
     if (cut != std::string::npos && cut != 0 && cut + 1 < s.size()) {
-      Object* o = colon != std::string::npos || s.find('/') != std::string::npos
-                      ? ResolveTargetString(f, s.substr(0, cut))
-                      : ResolveDotPath(f, s.substr(0, cut));
-      if (o) Set(o, Intern(std::string_view(s).substr(cut + 1)), v);
+      if (Object* o = VariableHolder(f, s.substr(0, cut), nullptr))
+        Set(o, Intern(std::string_view(s).substr(cut + 1)), v);
       return;
     }
-    if (cut == 0 && colon == 0) {
+    if (cut == 0 && s[0] == ':') {
       if (f.target) Set(f.target, Intern(std::string_view(s).substr(1)), v);
       return;
     }
@@ -243,13 +221,10 @@ Value Vm::LookupFunction(Frame& f, Str* name, Value* self) {
     }
   }
   // "path.method" or "path:method": the method runs on the object the path names.
-  std::size_t cut = s.find_last_of(".:");
+  const std::size_t cut = VariableCut(s, f.version);
   if (cut != std::string::npos && cut != 0 && cut + 1 < s.size()) {
-    std::string prefix = s.substr(0, cut);
     Str* member = Intern(std::string_view(s).substr(cut + 1));
-    Object* o = prefix.find_first_of("/:") != std::string::npos ? ResolveTargetString(f, prefix)
-                                                                : DotPathIn(*this, f, prefix, member);
-    if (o) {
+    if (Object* o = VariableHolder(f, s.substr(0, cut), member)) {
       *self = Value(o);
       return GetMember(Value(o), member);
     }
@@ -264,13 +239,16 @@ void Vm::SetTarget(Frame& f, const std::string& path) {
   }
   Frame probe = f;
   probe.target = f.base;
+  probe.targetLost = false;
   Object* t = ResolveTargetString(probe, path);
-  // An unknown target sends the actions to the root.
+  // An unknown target names no clip; the names its actions use resolve in the root.
   SetTargetObject(f, t ? t : RootOf(f));
+  f.targetLost = !t;
 }
 
 void Vm::SetTargetObject(Frame& f, Object* target) {
   f.target = target;
+  f.targetLost = false;
   if (!f.fn) {
     // Top-level code: names resolve in the new target, then globals.
     Scope* global = f.scope;

@@ -203,9 +203,13 @@ class Vm {
   bool DeleteVariable(Frame& f, Str* name);
   Value LookupVar(Frame& f, Str* atom);
   Value LookupFunction(Frame& f, Str* name, Value* self);
+  // The current target of the innermost running code, or null outside code.
+  Object* CallerTarget() const;
+  // The object a target path names from the current target ("" is the target itself).
   Object* ResolveTargetString(Frame& f, const std::string& path);
-  // "a.b.c" as an object: the first name is looked up scope by scope.
-  Object* ResolveDotPath(Frame& f, const std::string& path);
+  // The object a target path names from `from`, with `root` as "/" and "_root",
+  // read by the rules of SWF `version` (target_path.cpp).
+  Object* ResolveTarget(Object* from, Object* root, std::string_view path, int version);
   void SetTarget(Frame& f, const std::string& path);
   void SetTargetObject(Frame& f, Object* target);
   Object* RootOf(Frame& f);
@@ -222,6 +226,12 @@ class Vm {
  private:
   friend struct Frame;
   void MarkRoots(Tracer& t);
+  Object* TargetStep(Object* cur, Object* root, std::string_view name, bool cs);
+  Object* LevelOrRoot(int n, Object* root);
+  // The object holding the variable of a path ("a/b" of "a/b:v"), or null.
+  // With `member`, a dot path's first name counts only in a scope whose
+  // object leads to one that has it.
+  Object* VariableHolder(Frame& f, const std::string& path, Str* member);
   void MarkFrames(Tracer& t);
   void InstallGlobals();
 

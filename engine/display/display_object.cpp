@@ -36,18 +36,19 @@ DisplayObject::DisplayObject(Type type, const Character* character) : type_(type
 
 std::uint16_t DisplayObject::CharacterId() const { return character_ ? character_->id : 0; }
 
-double DisplayObject::XScale() const { return std::hypot(matrix_.a, matrix_.b) * 100.0; }
-
-double DisplayObject::YScale() const {
-  const double s = std::hypot(matrix_.c, matrix_.d) * 100.0;
-  // A mirrored matrix shows as a negative y scale.
-  return matrix_.a * matrix_.d - matrix_.b * matrix_.c < 0 ? -s : s;
+const DisplayObject::ScaleRotation& DisplayObject::CachedScaleRotation() const {
+  if (!scaleRotation_) {
+    const double rotation =
+        matrix_.a == 0 && matrix_.b == 0 ? 0 : std::atan2(matrix_.b, matrix_.a) * 180.0 / std::numbers::pi;
+    scaleRotation_ =
+        ScaleRotation{std::hypot(matrix_.a, matrix_.b) * 100.0, std::hypot(matrix_.c, matrix_.d) * 100.0, rotation};
+  }
+  return *scaleRotation_;
 }
 
-double DisplayObject::Rotation() const {
-  if (matrix_.a == 0 && matrix_.b == 0) return 0;
-  return std::atan2(matrix_.b, matrix_.a) * 180.0 / std::numbers::pi;
-}
+double DisplayObject::XScale() const { return CachedScaleRotation().xscale; }
+double DisplayObject::YScale() const { return CachedScaleRotation().yscale; }
+double DisplayObject::Rotation() const { return CachedScaleRotation().rotation; }
 
 double DisplayObject::Width() const {
   return (BoundsInParent().empty ? 0 : BoundsInParent().xMax - BoundsInParent().xMin) / 20.0;
@@ -56,53 +57,83 @@ double DisplayObject::Height() const {
   return (BoundsInParent().empty ? 0 : BoundsInParent().yMax - BoundsInParent().yMin) / 20.0;
 }
 
-void DisplayObject::SetX(double px) {
-  if (!std::isfinite(px)) return;
-  matrix_.tx = std::round(px * 20.0);
-  transformedByScript_ = true;
-}
-
-void DisplayObject::SetY(double px) {
-  if (!std::isfinite(px)) return;
-  matrix_.ty = std::round(px * 20.0);
-  transformedByScript_ = true;
+void DisplayObject::SetScriptMask(DisplayObject* mask) {
+  if (DisplayObject* old = ScriptMask()) old->maskedObject_.reset();
+  scriptMask_.reset();
+  if (!mask) return;
+  // A mask clips one object: the one it clipped before is no longer masked.
+  if (auto before = mask->maskedObject_.lock()) before->scriptMask_.reset();
+  scriptMask_ = mask->weak_from_this();
+  mask->maskedObject_ = weak_from_this();
 }
 
 namespace {
-// Rebuilds the linear part from scale (fractions) and rotation (radians), keeping skew out.
-void Compose(swf::Matrix& m, double sx, double sy, double rot) {
-  m.a = sx * std::cos(rot);
-  m.b = sx * std::sin(rot);
-  m.c = -sy * std::sin(rot);
-  m.d = sy * std::cos(rot);
+// Stage twips as the reference keeps them: a whole number, the least 32-bit
+// one for what does not fit (infinities too).
+double Twips(double px) {
+  const double t = std::round(px * 20.0);
+  return t >= -2147483648.0 && t <= 2147483647.0 ? t : -2147483648.0;
 }
 constexpr double kRad = std::numbers::pi / 180.0;
 }  // namespace
 
-void DisplayObject::SetXScale(double percent) {
-  if (!std::isfinite(percent)) return;
-  Compose(matrix_, percent / 100.0, YScale() / 100.0, Rotation() * kRad);
+void DisplayObject::SetX(double px) {
+  if (std::isnan(px)) return;
+  matrix_.tx = Twips(px);
   transformedByScript_ = true;
+}
+
+void DisplayObject::SetY(double px) {
+  if (std::isnan(px)) return;
+  matrix_.ty = Twips(px);
+  transformedByScript_ = true;
+}
+
+void DisplayObject::Recompose(const ScaleRotation& next) {
+  // The skew (the y axis' turn against the x axis', as a mirror) stays.
+  const ScaleRotation& now = CachedScaleRotation();
+  const double xAngle = now.rotation * kRad;
+  const double skew = matrix_.c == 0 && matrix_.d == 0 ? 0 : std::atan2(-matrix_.c, matrix_.d) - xAngle;
+  const double sx = next.xscale / 100.0, sy = next.yscale / 100.0, rot = next.rotation * kRad;
+  swf::Matrix m = matrix_;
+  m.a = sx * std::cos(rot);
+  m.b = sx * std::sin(rot);
+  m.c = -sy * std::sin(rot + skew);
+  m.d = sy * std::cos(rot + skew);
+  // Values that make no matrix (infinite scales, no angle) are kept to be read back only.
+  if (std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d)) matrix_ = m;
+  scaleRotation_ = next;
+  transformedByScript_ = true;
+}
+
+void DisplayObject::SetXScale(double percent) {
+  if (std::isnan(percent)) return;
+  ScaleRotation next = CachedScaleRotation();
+  next.xscale = percent;
+  Recompose(next);
 }
 
 void DisplayObject::SetYScale(double percent) {
-  if (!std::isfinite(percent)) return;
-  Compose(matrix_, XScale() / 100.0, percent / 100.0, Rotation() * kRad);
-  transformedByScript_ = true;
+  if (std::isnan(percent)) return;
+  ScaleRotation next = CachedScaleRotation();
+  next.yscale = percent;
+  Recompose(next);
 }
 
 void DisplayObject::SetRotation(double degrees) {
-  if (!std::isfinite(degrees)) return;
-  degrees = std::fmod(degrees, 360.0);
+  if (std::isnan(degrees)) return;
+  degrees = std::fmod(degrees, 360.0);  // NaN for the infinities
   if (degrees > 180) degrees -= 360;
   if (degrees < -180) degrees += 360;
-  Compose(matrix_, XScale() / 100.0, YScale() / 100.0, degrees * kRad);
-  transformedByScript_ = true;
+  ScaleRotation next = CachedScaleRotation();
+  next.rotation = degrees;
+  Recompose(next);
 }
 
 void DisplayObject::SetAlpha(double percent) {
-  if (!std::isfinite(percent)) return;
-  cxform_.aMul = percent / 100.0;
+  if (std::isnan(percent)) return;
+  // Kept in 256ths, cut toward 0; the infinities make 0.
+  cxform_.aMul = std::isfinite(percent) ? std::trunc(percent * 256.0 / 100.0) / 256.0 : 0.0;
   transformedByScript_ = true;
 }
 

@@ -60,7 +60,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Transform and look, as the last PlaceObject or script left them.
   const swf::Matrix& GetMatrix() const { return matrix_; }
-  void SetMatrix(const swf::Matrix& m) { matrix_ = m; }
+  void SetMatrix(const swf::Matrix& m) {
+    matrix_ = m;
+    scaleRotation_.reset();
+  }
   const swf::ColorTransform& GetColorTransform() const { return cxform_; }
   void SetColorTransform(const swf::ColorTransform& c) { cxform_ = c; }
   std::uint16_t Ratio() const { return ratio_; }
@@ -106,6 +109,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void SetAlpha(double percent);
   void SetWidth(double px);
   void SetHeight(double px);
+  // MovieClip.setMask: the object whose coverage clips this one, and the one a
+  // mask clips (a mask clips one object and draws nothing itself).
+  DisplayObject* ScriptMask() const { return scriptMask_.lock().get(); }
+  DisplayObject* MaskedObject() const { return maskedObject_.lock().get(); }
+  // Pairs `mask` with this object (none: this object is no longer masked).
+  void SetScriptMask(DisplayObject* mask);
+  // _focusrect: whether the object shows the focus highlight, or none to
+  // follow the movie's own setting.
+  std::optional<bool> FocusRect() const { return focusRect_; }
+  void SetFocusRect(std::optional<bool> on) { focusRect_ = on; }
   // The level a root clip stands for (0 for everything else).
   int LevelNumber() const { return level_; }
   void SetLevel(int level) { level_ = level; }
@@ -146,6 +159,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::span<const std::uint8_t> filters_;
   std::optional<std::vector<swf::Filter>> scriptFilters_;
   bool visible_ = true;
+  std::optional<bool> focusRect_;
+  // _xscale, _yscale (percent) and _rotation (degrees) as scripts set them:
+  // read back as set; read from the matrix while none was set since it changed.
+  struct ScaleRotation {
+    double xscale, yscale, rotation;
+  };
+  mutable std::optional<ScaleRotation> scaleRotation_;
+  const ScaleRotation& CachedScaleRotation() const;
+  void Recompose(const ScaleRotation& next);
+  std::weak_ptr<DisplayObject> scriptMask_;
+  std::weak_ptr<DisplayObject> maskedObject_;
   std::string name_;
   int level_ = 0;
 };

@@ -228,10 +228,18 @@ void MovieClip::Place(const swf::PlaceObjectTag& tag) {
 std::shared_ptr<DisplayObject> MovieClip::Instantiate(std::uint16_t characterId, const swf::PlaceObjectTag& tag) {
   const Character* character = library_->Find(characterId);
   if (!character) return nullptr;
+  // Unnamed clips, buttons and fields get the reference's instance names, a
+  // button before the clips its states show.
+  std::string instanceName;
+  const CharacterKind kind = character->kind;
+  if ((!tag.name || tag.name->empty()) &&
+      (kind == CharacterKind::Sprite || kind == CharacterKind::Button || kind == CharacterKind::EditText))
+    instanceName = "instance" + std::to_string(++context_.instanceCount);
   auto object = CreateDisplayObject(*character, context_, library_);
   if (!object) return nullptr;
   object->SetPlacedByTimeline(true);
   ApplyProperties(*object, tag, true);
+  if (!instanceName.empty()) object->SetName(instanceName);
   if (MovieClip* clip = object->AsMovieClip()) clip->SetClipActions(tag.clipActions);
   return object;
 }
@@ -259,12 +267,6 @@ void MovieClip::ApplyProperties(DisplayObject& object, const swf::PlaceObjectTag
   if (tag.filters) object.SetFilters(*tag.filters);
   if (tag.cacheAsBitmap) object.SetCacheAsBitmap(*tag.cacheAsBitmap);
   if (tag.visible) object.SetVisible(*tag.visible);
-  const Type type = object.GetType();
-  if (creating && object.Name().empty() &&
-      (type == Type::MovieClip || type == Type::Button || type == Type::EditText)) {
-    // Unnamed clips get the reference's instance names.
-    object.SetName("instance" + std::to_string(++context_.instanceCount));
-  }
 }
 
 void MovieClip::RebuildTo(int frame) {

@@ -15,6 +15,15 @@
 #include "swf/records/text_reader.h"
 
 namespace engine {
+namespace {
+
+// setMask pairs clips; one that masks by clip depth keeps doing only that.
+bool ScriptMaskApplies(const DisplayObject& mask, const DisplayObject& masked) {
+  return mask.ClipDepth() == 0 && masked.ClipDepth() == 0;
+}
+
+}  // namespace
+
 StageDrawer::StageDrawer(render::Renderer& renderer, MovieFonts& fonts)
     : renderer_(renderer), fonts_(fonts), glyphs_(renderer) {}
 
@@ -238,12 +247,25 @@ void StageDrawer::DrawChildren(const Container& container, const Walk& walk) {
       continue;
     }
     if (!child->Visible()) continue;
+    // A script's mask draws nothing itself.
+    if (const DisplayObject* masked = child->MaskedObject(); masked && !walk.mask && ScriptMaskApplies(*child, *masked))
+      continue;
     DrawObject(*child, walk);
   }
   for (std::size_t i = 0; i < maskEnds.size(); ++i) renderer_.PopMask();
 }
 
 void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
+  // A mask set by a script clips the object with its coverage where it stands.
+  DisplayObject* scriptMask = parent.mask ? nullptr : object.ScriptMask();
+  if (scriptMask && !ScriptMaskApplies(*scriptMask, object)) scriptMask = nullptr;
+  if (scriptMask) {
+    renderer_.PushMask();
+    const Container* maskParent = scriptMask->Parent();
+    DrawObject(*scriptMask, Walk{parent.library, maskParent ? maskParent->WorldMatrix() : swf::Matrix{},
+                                 swf::ColorTransform{}, true});
+    renderer_.ActivateMask();
+  }
   Walk walk = parent;
   walk.matrix = parent.matrix * object.GetMatrix();
   walk.cxform = parent.cxform * object.GetColorTransform();
@@ -271,6 +293,7 @@ void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
     DrawLeaf(object, walk);
   }
   if (group) renderer_.EndGroup();
+  if (scriptMask) renderer_.PopMask();
 }
 
 void StageDrawer::DrawLeaf(DisplayObject& object, const Walk& walk) {

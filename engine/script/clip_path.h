@@ -12,4 +12,8 @@ class ClipRef;
 // The clip (or button or text field) the path names, or null.
 ClipRef* ResolveClipPath(avm1::Vm& vm, ClipRef& from, std::string_view path);
 
+// The same, read from the current target of the code that called the method
+// (from `fallback` when no code runs).
+ClipRef* ResolveCallerPath(avm1::Vm& vm, ClipRef& fallback, std::string_view path);
+
 }  // namespace engine::script

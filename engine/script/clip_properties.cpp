@@ -7,6 +7,7 @@
 #include "engine/script/attach_bitmap.h"
 #include "engine/script/clip_filters.h"
 #include "engine/script/clip_ref.h"
+#include "engine/script/transform_class.h"
 
 namespace engine::script {
 namespace {
@@ -69,6 +70,7 @@ void InstallClipProperties(Vm& vm, avm1::Object* clipProto) {
   avm1::Accessor(vm, clipProto, "cacheAsBitmap", GetCacheAsBitmap, SetCacheAsBitmap);
   InstallClipFilters(vm, clipProto);
   InstallAttachBitmap(vm, clipProto);
+  InstallTransform(vm, clipProto);
 }
 
 }  // namespace engine::script

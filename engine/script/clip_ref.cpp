@@ -66,8 +66,11 @@ avm1::ClipObject* ClipRef::Child(avm1::Vm&, avm1::Str* atom, bool caseSensitive)
   DisplayObject* d = Display();
   Container* c = d ? d->AsContainer() : nullptr;
   if (!c) return nullptr;
-  DisplayObject* child = c->FindByName(atom->s(), caseSensitive);
-  return child ? runner_.ObjectFor(*child) : nullptr;
+  DisplayObject* child = atom->s().empty() ? nullptr : c->FindByName(atom->s(), caseSensitive);
+  if (!child) return nullptr;
+  // A named object scripts cannot reach (a shape, static text) stands for its parent.
+  if (avm1::ClipObject* o = runner_.ObjectFor(*child)) return o;
+  return this;
 }
 
 std::string ClipRef::TargetPath(bool slashForm) {

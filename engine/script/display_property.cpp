@@ -82,8 +82,6 @@ avm1::Value GetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop
       return vm.Text(context.quality);
     case P::HighQuality:
       return Value(context.quality == "LOW" ? 0.0 : context.quality == "BEST" ? 2.0 : 1.0);
-    case P::FocusRect:
-      return Value(true);
     case P::SoundBufTime:
       return Value(5.0);
     case P::Url: {
@@ -100,6 +98,12 @@ avm1::Value GetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop
   if (!d) return Value();
   MovieClip* mc = d->AsMovieClip();
   switch (prop) {
+    case P::FocusRect:
+      // A level's root reads the movie's setting; other objects their own, or null.
+      // SWF 5 reads it as a number.
+      if (runner.GetStage().IsLevelRoot(d))
+        return vm.version() < 6 ? Value(context.focusRect ? 1.0 : 0.0) : Value(context.focusRect);
+      return d->FocusRect() ? Value(*d->FocusRect()) : Value::Null();
     case P::X:
       return Value(d->X());
     case P::Y:
@@ -155,10 +159,9 @@ bool SetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop, avm1:
     }
     case P::HighQuality: {
       const double n = vm.ToNumber(v);
-      if (!std::isnan(n)) context.quality = n <= 0 ? "LOW" : n >= 2 ? "BEST" : "HIGH";
+      if (!std::isnan(n)) context.quality = n == 0 ? "LOW" : n >= 2 ? "BEST" : "HIGH";
       return true;
     }
-    case P::FocusRect:
     case P::SoundBufTime:
     case P::Parent:
     case P::Root:
@@ -168,8 +171,22 @@ bool SetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop, avm1:
   }
   DisplayObject* d = clip.Display();
   if (!d) return true;
+  if (prop == P::FocusRect) {
+    if (clip.Runner().GetStage().IsLevelRoot(d)) {
+      // The movie's setting: an object turns it off, a number (or what reads
+      // as one) on unless 0; null, undefined and NaN leave it.
+      const double n = v.IsObject() ? 0 : v.IsNullish() ? std::nan("") : vm.ToNumber(v);
+      if (!std::isnan(n)) context.focusRect = n != 0;
+    } else if (v.IsNullish()) {
+      d->SetFocusRect(std::nullopt);
+    } else {
+      d->SetFocusRect(vm.ToBool(v));
+    }
+    return true;
+  }
+  // Numeric properties ignore null, undefined and whatever reads as NaN.
   auto number = [&](void (DisplayObject::*set)(double)) {
-    const double n = vm.ToNumber(v);
+    const double n = v.IsNullish() ? std::nan("") : vm.ToNumber(v);
     if (!std::isnan(n)) (d->*set)(n);
   };
   switch (prop) {
@@ -198,8 +215,8 @@ bool SetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop, avm1:
       number(&DisplayObject::SetHeight);
       break;
     case P::Visible: {
-      // Numbers and numeric text count by value; undefined leaves it as it is.
-      if (v.IsUndefined()) break;
+      // Numbers and numeric text count by value; null and undefined leave it as it is.
+      if (v.IsNullish()) break;
       if (v.IsBool()) {
         d->SetVisible(v.b);
       } else {

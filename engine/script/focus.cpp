@@ -200,6 +200,8 @@ std::vector<DisplayObject*> Focus::TabOrder() {
 std::optional<Bounds> Focus::HighlightBounds() const {
   DisplayObject* focused = Current();
   if (!highlighted_ || !focused || focused->GetType() == DisplayObject::Type::EditText) return std::nullopt;
+  // _focusrect: the object's own setting, else the movie's.
+  if (!focused->FocusRect().value_or(runner_.GetContext().focusRect)) return std::nullopt;
   const Bounds b = focused->LocalBounds().Transformed(focused->WorldMatrix());
   if (b.empty) return std::nullopt;
   return b;

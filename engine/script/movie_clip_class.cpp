@@ -208,6 +208,24 @@ Value PointConvert(Vm& vm, Value self, Args args, bool toGlobal) {
   return Value();
 }
 
+// setMask(mask): a clip, or a path read from the calling code's target; null
+// or undefined unmasks. True when done, false when nothing was found.
+Value SetMask(Vm& vm, Value self, Args args) {
+  ClipRef* ref = Self(self);
+  DisplayObject* d = ref ? ref->Display() : nullptr;
+  if (!d || args.size() == 0) return Value();
+  if (args[0].IsNullish()) {
+    d->SetScriptMask(nullptr);
+    return Value(true);
+  }
+  ClipRef* mask = Self(args[0]);
+  if (!mask && !args[0].IsObject()) mask = ResolveCallerPath(vm, *ref, vm.ToString(args[0]));
+  DisplayObject* m = mask ? mask->Display() : nullptr;
+  if (!m) return Value(false);
+  d->SetScriptMask(m);
+  return Value(true);
+}
+
 Value SwapDepths(Vm& vm, Value self, Args args) {
   ClipRef* ref = Self(self);
   DisplayObject* d = ref ? ref->Display() : nullptr;
@@ -355,7 +373,7 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
   vm.Method(p, "loadMovie", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, false, false); });
   vm.Method(p, "loadVariables", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, true, false); });
   vm.Method(p, "unloadMovie", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, false, true); });
-  vm.Method(p, "setMask", [](Vm&, Value, Args) { return Value(true); });
+  vm.Method(p, "setMask", SetMask);
 }
 
 }  // namespace

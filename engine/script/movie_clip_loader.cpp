@@ -21,26 +21,9 @@ struct Target {
 };
 
 // A path from _level0 ("a.b", "/a/b", "_level1.a").
-DisplayObject* FindPath(ScriptRunner& runner, const std::string& path) {
-  DisplayObject* cur = runner.GetStage().Root();
-  std::size_t i = path.size() > 0 && path[0] == '/' ? 1 : 0;
-  bool first = true;
-  while (cur && i < path.size()) {
-    std::size_t j = path.find_first_of("./", i);
-    if (j == std::string::npos) j = path.size();
-    const std::string segment = path.substr(i, j - i);
-    i = j + 1;
-    if (segment.empty()) continue;
-    int level = 0;
-    if (first && avm1::IsLevelName(segment, &level)) {
-      cur = runner.GetStage().Level(level);
-    } else {
-      Container* c = cur->AsContainer();
-      cur = c ? c->FindByName(segment, runner.GetContext().swfVersion >= 7) : nullptr;
-    }
-    first = false;
-  }
-  return cur;
+DisplayObject* FindPath(Vm& vm, const std::string& path) {
+  auto* ref = dynamic_cast<ClipRef*>(vm.ResolveTarget(vm.root_, vm.root_, path, vm.version()));
+  return ref ? ref->Display() : nullptr;
 }
 
 std::optional<Target> TargetOf(Vm& vm, ScriptRunner& runner, Value v) {
@@ -58,7 +41,7 @@ std::optional<Target> TargetOf(Vm& vm, ScriptRunner& runner, Value v) {
       t.level = level;
       return t;
     }
-    t.clip = FindPath(runner, path);
+    t.clip = FindPath(vm, path);
   } else if (auto* ref = dynamic_cast<ClipRef*>(v.AsObject())) {
     t.clip = ref->Display();
   }

@@ -171,6 +171,8 @@ void ScriptRunner::Run(const QueuedAction& action) {
 
 ClipButtonRole ScriptRunner::ButtonRole(MovieClip& clip) {
   ClipButtonRole role;
+  // A level's root is never a button, whatever handlers it has.
+  if (stage_.IsLevelRoot(&clip)) return role;
   bool handlers = false;
   for (const auto& action : clip.ClipActions()) handlers = handlers || (action.events & kPointerEvents);
   if (!vm_ && !handlers) return role;
@@ -242,6 +244,8 @@ void ScriptRunner::BeforeFrame() {
   if (vm_) vm_->ClearStack();
   loads_->BeforeFrame();
 }
+
+void ScriptRunner::AfterFirstFrameActions() { loads_->AfterFrame(); }
 
 void ScriptRunner::AfterFrameActions() {
   loads_->AfterFrame();

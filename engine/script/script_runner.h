@@ -41,6 +41,7 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void Run(const QueuedAction& action) override;
   void BeforeFrame() override;
   void AfterFrameActions() override;
+  void AfterFirstFrameActions() override;
   void OnInput(const InputEvent& event) override;
   void AfterInputEvents(const InputEvent& event) override;
   ClipButtonRole ButtonRole(MovieClip& clip) override;
