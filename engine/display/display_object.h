@@ -102,13 +102,13 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   double Width() const;
   double Height() const;
   virtual void SetX(double px);
-  void SetY(double px);
+  virtual void SetY(double px);
   void SetXScale(double percent);
   void SetYScale(double percent);
   void SetRotation(double degrees);
   void SetAlpha(double percent);
-  void SetWidth(double px);
-  void SetHeight(double px);
+  virtual void SetWidth(double px);
+  virtual void SetHeight(double px);
   // MovieClip.setMask: the object whose coverage clips this one, and the one a
   // mask clips (a mask clips one object and draws nothing itself).
   DisplayObject* ScriptMask() const { return scriptMask_.lock().get(); }

@@ -1,6 +1,7 @@
 #include "engine/display/edit_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/display/movie_fonts.h"
@@ -53,6 +54,28 @@ Bounds EditText::LocalBounds() const {
 
 double EditText::X() const { return DisplayObject::X() + model_->AutoSizeShift() / 20.0; }
 
-void EditText::SetX(double px) { DisplayObject::SetX(px - model_->AutoSizeShift() / 20.0); }
+namespace {
+double WholeTwips(double px) { return std::trunc(px * 20.0) / 20.0; }
+}  // namespace
+
+void EditText::SetX(double px) { DisplayObject::SetX(WholeTwips(px - model_->AutoSizeShift() / 20.0)); }
+
+void EditText::SetY(double px) { DisplayObject::SetY(WholeTwips(px)); }
+
+void EditText::SetWidth(double px) {
+  const swf::Matrix& m = GetMatrix();
+  if (!std::isfinite(px) || m.b != 0 || m.c != 0 || m.a == 0) return DisplayObject::SetWidth(px);
+  swf::Rect r = model_->Bounds();
+  r.xMax = r.xMin + static_cast<std::int32_t>(std::trunc(std::abs(px * 20.0 / m.a)));
+  model_->SetBounds(r);
+}
+
+void EditText::SetHeight(double px) {
+  const swf::Matrix& m = GetMatrix();
+  if (!std::isfinite(px) || m.b != 0 || m.c != 0 || m.d == 0) return DisplayObject::SetHeight(px);
+  swf::Rect r = model_->Bounds();
+  r.yMax = r.yMin + static_cast<std::int32_t>(std::trunc(std::abs(px * 20.0 / m.d)));
+  model_->SetBounds(r);
+}
 
 }  // namespace engine

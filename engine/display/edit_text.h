@@ -29,7 +29,12 @@ class EditText final : public DisplayObject {
   // _x counts where auto size moved the box: a field that grows to the left
   // (or both ways) moves left.
   double X() const override;
+  // A field's position and box are whole twips (truncated); _width and
+  // _height size its box rather than scale its text.
   void SetX(double px) override;
+  void SetY(double px) override;
+  void SetWidth(double px) override;
+  void SetHeight(double px) override;
 
  private:
   void Build(const swf::EditText& def, Context& context, const std::shared_ptr<Library>& library);

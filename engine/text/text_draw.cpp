@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine::text {
 namespace {
@@ -36,7 +37,10 @@ void DrawStaticText(GlyphCache& cache, const swf::StaticText& text, std::span<co
 }
 
 void DrawTextField(GlyphCache& cache, const TextLayout& layout, const FieldLook& look, const render::DrawParams& draw) {
-  const swf::Rect& b = look.bounds;
+  // A box made with a negative size spans the other way from its origin.
+  swf::Rect b = look.bounds;
+  if (b.xMin > b.xMax) std::swap(b.xMin, b.xMax);
+  if (b.yMin > b.yMax) std::swap(b.yMin, b.yMax);
   if (look.background) FillRect(cache, b.xMin, b.yMin, b.xMax, b.yMax, look.backgroundColor, draw);
 
   if (!layout.lines.empty()) {

@@ -96,6 +96,16 @@ TEST(TextFieldScript, CreatedFieldPropertiesReadBackAsTheReferenceConvertsThem) 
             "7\nleft\nnone\ninput\n16711680\n5\nundefined\n");
 }
 
+TEST(TextFieldScript, PositionAndSizeAreWholeTwipsAndSizeTheBox) {
+  Asm a = CreateField();
+  SetNum(a, "t", "_y", 3.94);
+  SetNum(a, "t", "_width", 2.1);
+  SetNum(a, "t", "_height", 3.94);
+  for (const char* p : {"_y", "_width", "_height", "_xscale", "_yscale"}) TraceMember(a, "t", p);
+  ScriptedMovie run({{DoAction(a)}}, 8);
+  EXPECT_EQ(run.Take(), "3.9\n2.1\n3.9\n100\n100\n");
+}
+
 TEST(TextFieldScript, TextFormatsApplyToRangesAndParagraphs) {
   Asm a = CreateField();
   a.Str("t").Op(act::GetVariable).Str("multiline").Rec(act::Push, {5, 1}).Op(act::SetMember);
