@@ -134,10 +134,11 @@ TEST(ClipLoads, MovieClipLoaderTellsItsListenersInTheReferenceOrder) {
   LoadingMovie run({{DoAction(main1)}, {}});
   run.Write("child.swf", MovieBytes({{DoAction(child)}}));
   run.player.Start(0);
-  EXPECT_EQ(run.Take(), "true\ntrue\n");
+  // A missing file fails at the end of the first frame; the found one arrives with the next.
+  EXPECT_EQ(run.Take(), "true\ntrue\nonLoadError _level0.b\n");
   run.player.RunFrame();
   EXPECT_EQ(run.Take(),
-            "onLoadStart _level0.a\nonLoadProgress _level0.a\nonLoadComplete _level0.a\nonLoadError _level0.b\n"
+            "onLoadStart _level0.a\nonLoadProgress _level0.a\nonLoadComplete _level0.a\n"
             "child frame\nonLoadInit _level0.a\n");
 }
 
