@@ -54,9 +54,10 @@ struct Context {
   std::optional<std::int64_t> fixedNowMs;  // the wall clock the movie sees, when the host fixes it
   // getTimer's clock, ms since the movie started, when the host gives one (empty: the frame clock).
   std::function<double()> timerMs;
-  std::string quality = "HIGH";  // _quality: LOW, MEDIUM, HIGH or BEST
-  bool focusRect = true;         // _focusrect of the movie: objects without their own show the highlight
-  std::string deviceFont;        // one family for every device font (empty: the usual mapping)
+  std::string quality = "HIGH";   // _quality: LOW, MEDIUM, HIGH or BEST
+  bool focusRect = true;          // _focusrect of the movie: objects without their own show the highlight
+  std::int32_t soundBufTime = 5;  // _soundbuftime: seconds of sound to buffer
+  std::string deviceFont;         // one family for every device font (empty: the usual mapping)
   std::string clipboard;
   bool quitRequested = false;  // fscommand("quit")
   // getURL that is not an fscommand: the URL, the target window and 0 / 1 GET / 2 POST.

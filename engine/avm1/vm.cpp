@@ -181,18 +181,14 @@ Str* Vm::ToStr(Value v) {
     case Type::Number:
       return NumberStr(v.num);
     case Type::Object: {
-      // Text comes from toString alone: without one that gives a primitive,
-      // an object reads as its type.
+      // Text comes from toString alone: unless it gives text, an object reads
+      // as its type. A clip without a script method of its own reads as its path.
       Object* o = v.obj;
-      Value p;
-      if (o->cls_ == Cls::Clip) {
-        p = ToPrimitive(v, true);
-      } else {
-        Value f = ConversionMethod(o, atoms_.toString);
-        p = f.IsObject() && f.obj->IsFunction() ? Call(f, v, {}) : v;
-      }
-      if (p.type == Type::Object) return Intern(o->IsFunction() ? "[type Function]" : "[type Object]");
-      return ToStr(p);
+      if (o->cls_ == Cls::Clip) return ToStr(ToPrimitive(v, true));
+      Value f = ConversionMethod(o, atoms_.toString);
+      Value p = f.IsObject() && f.obj->IsFunction() ? Call(f, v, {}) : v;
+      if (p.type != Type::String) return Intern(o->IsFunction() ? "[type Function]" : "[type Object]");
+      return p.str;
     }
   }
   return atoms_.empty;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/display/movie_clip.h"
@@ -83,7 +84,7 @@ avm1::Value GetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop
     case P::HighQuality:
       return Value(context.quality == "LOW" ? 0.0 : context.quality == "BEST" ? 2.0 : 1.0);
     case P::SoundBufTime:
-      return Value(5.0);
+      return Value(static_cast<double>(context.soundBufTime));
     case P::Url: {
       // A loaded movie's clips give its own URL.
       const MovieClip* owner = clip.Display() ? clip.Display()->AsMovieClip() : nullptr;
@@ -158,11 +159,18 @@ bool SetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop, avm1:
       return true;
     }
     case P::HighQuality: {
-      const double n = vm.ToNumber(v);
+      const double n = v.IsNullish() ? std::nan("") : vm.ToNumber(v);
       if (!std::isnan(n)) context.quality = n == 0 ? "LOW" : n >= 2 ? "BEST" : "HIGH";
       return true;
     }
-    case P::SoundBufTime:
+    case P::SoundBufTime: {
+      // Whole seconds; a number out of the 32-bit range reads as its lowest.
+      const double n = v.IsNullish() ? std::nan("") : vm.ToNumber(v);
+      if (std::isnan(n)) return true;
+      const bool inRange = n > -2147483649.0 && n < 2147483648.0;
+      context.soundBufTime = inRange ? static_cast<std::int32_t>(n) : std::numeric_limits<std::int32_t>::min();
+      return true;
+    }
     case P::Parent:
     case P::Root:
       return false;

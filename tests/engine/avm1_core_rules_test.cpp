@@ -1,6 +1,6 @@
 // Core-class and machine rules: substr and parseFloat edge cases,
 // Function(x), watchers (old values, throwing), how deep getters, setters and
-// watchers re-enter, Math's arguments, prototype loops, registers past a
+// watchers re-enter, Math's arguments, objects as text, prototype loops, registers past a
 // function's count, and SWF 5 action text.
 #include <gtest/gtest.h>
 
@@ -179,6 +179,28 @@ TEST(Avm1CoreRules, MathReadsExactlyTwoArguments) {
     args.resize(static_cast<std::size_t>(c.args));
     std::string got = s.Str(s.Call(s.Global("Math"), c.fn, args));
     EXPECT_EQ(s.host.log + got, c.want) << c.fn << " " << c.args;
+  }
+}
+
+// toString that gives the object's `v`.
+Value OwnValue(avm1::Vm& vm, Value self, avm1::Args) { return vm.GetMember(self, vm.Intern("v")); }
+
+TEST(Avm1CoreRules, TextOfAnObjectIsWhatToStringGivesWhenThatIsText) {
+  for (int version : {5, 7}) {
+    Script s(version);
+    const struct {
+      Value v;
+      const char* want;
+    } cases[] = {
+        {s.Text("abc"), "abc"},     {Value(2), "[type Object]"},      {Value(true), "[type Object]"},
+        {Value(), "[type Object]"}, {Value::Null(), "[type Object]"}, {Value(s.vm.NewObject()), "[type Object]"},
+    };
+    for (const auto& c : cases) {
+      avm1::Object* o = s.vm.NewObject();
+      o->Define(s.vm.Intern("v"), c.v);
+      s.vm.Method(o, "toString", OwnValue);
+      EXPECT_EQ(s.Str(Value(o)), c.want) << version << " " << s.Str(c.v);
+    }
   }
 }
 
