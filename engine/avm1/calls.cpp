@@ -43,7 +43,7 @@ Value Vm::CallMethodOp(Frame&, Value obj, Value nameV, std::vector<Value>& args)
   Value m;
   Object* holder = nullptr;
   if (o) {
-    Lookup(o, name, &m, &holder);
+    LookupOrResolve(o, name, &m, &holder);
   } else if (obj.IsString() || obj.IsNumber() || obj.IsBool()) {
     m = GetMember(obj, name);
   } else {

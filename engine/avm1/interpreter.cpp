@@ -936,7 +936,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::GetMember: {
         Value name = pop();
         Value obj = pop();
-        push(GetMember(obj, name));
+        push(GetMemberOrResolve(obj, name));
         break;
       }
       case op::SetMember: {

@@ -17,7 +17,7 @@ Vm::Vm(Host& host, int version, Limits limits) : host_(host), version_(version),
   atoms_ = Atoms{A(""),         A("length"),  A("prototype"), A("__proto__"), A("constructor"), A("__constructor__"),
                  A("toString"), A("valueOf"), A("this"),      A("arguments"), A("super"),       A("callee"),
                  A("caller"),   A("_root"),   A("_parent"),   A("_global"),   A("undefined"),   A("null"),
-                 A("true"),     A("false"),   A("NaN"),       A("name"),      A("message")};
+                 A("true"),     A("false"),   A("NaN"),       A("name"),      A("message"),     A("__resolve")};
   objectProto_ = heap_.New<Object>(nullptr);
   functionProto_ = heap_.New<Object>(objectProto_);
   global_ = heap_.New<Object>(objectProto_);
@@ -307,6 +307,27 @@ Value Vm::GetMember(Value base, Value name) {
       return a->elems_[static_cast<std::size_t>(d)];
   }
   return GetMember(base, Key(name));
+}
+
+Value Vm::GetMemberOrResolve(Value base, Value name) {
+  if (base.type != Type::Object || version_ < 6) return GetMember(base, name);
+  if (base.obj->cls_ == Cls::Array && name.type == Type::Number) {
+    Value v = GetMember(base, name);
+    if (!v.IsUndefined()) return v;
+  }
+  Value v;
+  LookupOrResolve(base.obj, Key(name), &v, nullptr);
+  return v;
+}
+
+void Vm::LookupOrResolve(Object* o, Str* atom, Value* out, Object** holder) {
+  if (Lookup(o, atom, out, holder) || version_ < 6) return;
+  Value resolve;
+  Object* at = nullptr;
+  if (!Lookup(o, atoms_.resolve, &resolve, &at) || !resolve.IsObject() || !resolve.obj->IsFunction()) return;
+  Value name(heap_.Intern(atom));
+  *out = CallDirect(resolve, Value(o), Args{&name, 1}, at);
+  if (holder) *holder = nullptr;
 }
 
 static Property* FindSetterInProtos(Object* o, Str* atom, bool cs, Object** holder) {

@@ -33,7 +33,7 @@ struct Limits {
 // Names used by the machine itself, interned once.
 struct Atoms {
   Str *empty, *length, *prototype, *proto, *constructor, *ctor2, *toString, *valueOf, *this_, *arguments, *super_,
-      *callee, *caller, *root, *parent, *global, *undefined, *null_, *true_, *false_, *nan, *name, *message;
+      *callee, *caller, *root, *parent, *global, *undefined, *null_, *true_, *false_, *nan, *name, *message, *resolve;
 };
 
 struct Frame;
@@ -105,6 +105,9 @@ class Vm {
   Value Get(Object* o, Str* atom);
   Value GetMember(Value base, Value name);
   Value GetMember(Value base, Str* atom);
+  // What the GetMember action reads: a name no object on the chain has
+  // comes from the chain's __resolve function, when it has one (SWF 6 on).
+  Value GetMemberOrResolve(Value base, Value name);
   void Set(Object* o, Str* atom, Value v);
   void SetMember(Value base, Value name, Value v);
   bool Has(Object* o, Str* atom);
@@ -234,6 +237,8 @@ class Vm {
   static bool IsDeadClip(const Object* o);
   // Lookup along the prototype chain; `holder` gets where it was found.
   bool Lookup(Object* o, Str* atom, Value* out, Object** holder = nullptr);
+  // Lookup, then the chain's __resolve for a name it misses.
+  void LookupOrResolve(Object* o, Str* atom, Value* out, Object** holder);
 
  private:
   friend struct Frame;

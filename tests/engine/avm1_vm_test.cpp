@@ -1,5 +1,5 @@
 // The machine on hand-assembled action lists: conversions by version,
-// functions and registers, exceptions, property flags, prototypes, limits and
+// functions and registers, exceptions, property flags, prototypes, __resolve, limits and
 // malformed bytecode.
 #include <gtest/gtest.h>
 
@@ -155,6 +155,38 @@ TEST(Avm1Vm, PrototypeChainAndGetterSetter) {
   vm.Set(o, vm.Intern("shared"), avm1::Value(6));  // shadows, base unchanged
   EXPECT_EQ(vm.ToNumber(vm.Get(base, vm.Intern("shared"))), 5);
   EXPECT_TRUE(vm.InstanceOf(avm1::Value(vm.NewArray()), vm.Get(vm.global(), vm.Intern("Array")).AsObject()));
+}
+
+// __resolve on a prototype: logs the name and gives `name!`, or for "m" the
+// chain's `called` function.
+avm1::Value LoggedResolve(avm1::Vm& vm, avm1::Value self, avm1::Args args) {
+  std::string name = vm.ToString(args.size() ? args[0] : avm1::Value());
+  vm.host().Log("resolve " + name);
+  if (name == "m") return vm.Get(self.AsObject(), vm.Intern("called"));
+  return vm.Text(name + "!");
+}
+
+avm1::Value Called(avm1::Vm& vm, avm1::Value, avm1::Args) { return vm.Text("called"); }
+
+TEST(Avm1Vm, ResolveGivesMissingMembersFromSwf6On) {
+  Asm a;
+  a.Str("o").Op(op::GetVariable).Str("foo").Op(op::GetMember).Op(op::Trace);
+  a.Str("o").Op(op::GetVariable).Str("here").Op(op::GetMember).Op(op::Trace);
+  a.Num(0).Str("o").Op(op::GetVariable).Str("m").Op(op::CallMethod).Op(op::Trace);
+  for (int version : {5, 6}) {
+    LogHost host;
+    avm1::Vm vm(host, version);
+    avm1::Object* base = vm.NewObject();
+    vm.Method(base, "__resolve", LoggedResolve);
+    vm.Method(base, "called", Called);
+    avm1::Object* o = vm.heap().New<avm1::Object>(base);
+    vm.Set(o, vm.Intern("here"), avm1::Value(1));
+    avm1::Object* root = vm.NewObject();
+    vm.Set(root, vm.Intern("o"), avm1::Value(o));
+    vm.Run(a.Code(version), root);
+    EXPECT_EQ(host.log, version < 6 ? "undefined\n1\nundefined\n" : "resolve foo\nfoo!\n1\nresolve m\ncalled\n")
+        << version;
+  }
 }
 
 TEST(Avm1Vm, EndlessLoopIsStoppedByTheTimeLimit) {
