@@ -57,9 +57,9 @@ int Container::NextHighestDepth() const {
   return std::max(0, children_.rbegin()->first + 1);
 }
 
-Bounds Container::LocalBounds() const {
+Bounds Container::BoundsUnder(const swf::Matrix& m) const {
   Bounds b;
-  for (const auto& [depth, child] : children_) b.Add(child->BoundsInParent());
+  for (const auto& [depth, child] : children_) b.Add(child->ShownBoundsUnder(m * child->ContentMatrix()));
   return b;
 }
 

@@ -31,7 +31,8 @@ class Container : public DisplayObject {
   // One above the highest depth in use, never below 0.
   int NextHighestDepth() const;
 
-  Bounds LocalBounds() const override;
+  Bounds LocalBounds() const override { return BoundsUnder({}); }
+  Bounds BoundsUnder(const swf::Matrix& m) const override;
   bool HitTest(double stageX, double stageY, bool shapeFlag = true) const override;
   void OnRemoved() override;
 

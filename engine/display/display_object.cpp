@@ -32,6 +32,16 @@ Bounds Bounds::Transformed(const swf::Matrix& m) const {
   return out;
 }
 
+Bounds Bounds::WholeTwips() const {
+  if (empty) return *this;
+  return {std::round(xMin), std::round(yMin), std::round(xMax), std::round(yMax), false};
+}
+
+swf::Matrix FixedPointMatrix(const swf::Matrix& m) {
+  const auto fixed = [](double v) { return std::round(v * 65536.0) / 65536.0; };
+  return {fixed(m.a), fixed(m.b), fixed(m.c), fixed(m.d), std::round(m.tx), std::round(m.ty)};
+}
+
 DisplayObject::DisplayObject(Type type, const Character* character) : type_(type), character_(character) {}
 
 std::uint16_t DisplayObject::CharacterId() const { return character_ ? character_->id : 0; }
@@ -51,10 +61,12 @@ double DisplayObject::YScale() const { return CachedScaleRotation().yscale; }
 double DisplayObject::Rotation() const { return CachedScaleRotation().rotation; }
 
 double DisplayObject::Width() const {
-  return (BoundsInParent().empty ? 0 : BoundsInParent().xMax - BoundsInParent().xMin) / 20.0;
+  const Bounds b = BoundsInParent().WholeTwips();
+  return (b.empty ? 0 : b.xMax - b.xMin) / 20.0;
 }
 double DisplayObject::Height() const {
-  return (BoundsInParent().empty ? 0 : BoundsInParent().yMax - BoundsInParent().yMin) / 20.0;
+  const Bounds b = BoundsInParent().WholeTwips();
+  return (b.empty ? 0 : b.yMax - b.yMin) / 20.0;
 }
 
 void DisplayObject::SetScriptMask(DisplayObject* mask) {
@@ -137,17 +149,32 @@ void DisplayObject::SetAlpha(double percent) {
   transformedByScript_ = true;
 }
 
-void DisplayObject::SetWidth(double px) {
-  const Bounds local = ShownBounds();
-  if (local.empty || !std::isfinite(px) || local.xMax == local.xMin) return;
-  SetXScale(px * 20.0 / (local.xMax - local.xMin) * 100.0);
+void DisplayObject::Resize(double px, bool width) {
+  if (!std::isfinite(px)) return;
+  // The scales come from the object's extent turned by its rotation alone: the
+  // x scale stretches its width to the new width, the y scale its height to the
+  // new height, one of them the value given, the other the present one in whole
+  // twips (so a turned object ends up with other extents than asked for).
+  const ScaleRotation& now = CachedScaleRotation();
+  const double angle = now.rotation * kRad;
+  const double cos = std::cos(angle), sin = std::sin(angle);
+  const Bounds turned = ShownBoundsUnder({cos, sin, -sin, cos, 0, 0});
+  if (turned.empty) return;
+  const double turnedWidth = turned.xMax - turned.xMin, turnedHeight = turned.yMax - turned.yMin;
+  const double wanted = px * 20.0, kept = (width ? Height() : Width()) * 20.0;
+  const double xExtent = width ? wanted : kept, yExtent = width ? kept : wanted;
+  ScaleRotation next = now;
+  const auto scale = [](double extent, double turned, double before) {
+    return turned == 0 ? before : std::copysign(extent / turned * 100.0, before);
+  };
+  next.xscale = scale(xExtent, turnedWidth, now.xscale);
+  next.yscale = scale(yExtent, turnedHeight, now.yscale);
+  Recompose(next);
 }
 
-void DisplayObject::SetHeight(double px) {
-  const Bounds local = ShownBounds();
-  if (local.empty || !std::isfinite(px) || local.yMax == local.yMin) return;
-  SetYScale(px * 20.0 / (local.yMax - local.yMin) * 100.0);
-}
+void DisplayObject::SetWidth(double px) { Resize(px, true); }
+
+void DisplayObject::SetHeight(double px) { Resize(px, false); }
 
 std::string DisplayObject::TargetPath() const {
   if (!parent_) return "_level" + std::to_string(level_);
@@ -174,7 +201,7 @@ swf::Matrix DisplayObject::WorldMatrix() const {
 bool DisplayObject::HitTest(double stageX, double stageY, bool shapeFlag) const {
   const swf::Matrix world = WorldMatrix();
   if (!shapeFlag) {
-    const Bounds b = ShownBounds().Transformed(world);
+    const Bounds b = ShownBoundsUnder(world);
     return !b.empty && stageX >= b.xMin && stageX <= b.xMax && stageY >= b.yMin && stageY <= b.yMax;
   }
   const auto inverse = world.Inverse();

@@ -29,7 +29,13 @@ struct Bounds {
   bool empty = true;
   void Add(const Bounds& b);
   Bounds Transformed(const swf::Matrix& m) const;
+  // Each edge rounded to the nearest whole twip, as the player reports extents to scripts.
+  Bounds WholeTwips() const;
 };
+
+// `m` as the player keeps a matrix when it reports positions to scripts: scale
+// and skew in 16.16 fixed point, the translation in whole twips.
+swf::Matrix FixedPointMatrix(const swf::Matrix& m);
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
@@ -132,9 +138,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // The object's own extent in its own space, and in its parent's.
   virtual Bounds LocalBounds() const { return {}; }
+  // The extent of what the object draws, each part carried by `m` on its own
+  // (tighter than the box of the local box under `m`).
+  virtual Bounds BoundsUnder(const swf::Matrix& m) const { return LocalBounds().Transformed(m); }
   // What the object shows of its own space: its scroll rectangle, else its extent.
   Bounds ShownBounds() const { return scrollRect_ ? *scrollRect_ : LocalBounds(); }
-  Bounds BoundsInParent() const { return ShownBounds().Transformed(ContentMatrix()); }
+  // What it shows carried by `m`: the scroll rectangle's box, else each part on its own.
+  Bounds ShownBoundsUnder(const swf::Matrix& m) const {
+    return scrollRect_ ? scrollRect_->Transformed(m) : BoundsUnder(m);
+  }
+  Bounds BoundsInParent() const { return ShownBoundsUnder(ContentMatrix()); }
   // Own space -> the parent's: the matrix after the scroll rectangle's corner
   // moves to the origin.
   swf::Matrix ContentMatrix() const;
@@ -178,6 +191,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   mutable std::optional<ScaleRotation> scaleRotation_;
   const ScaleRotation& CachedScaleRotation() const;
   void Recompose(const ScaleRotation& next);
+  void Resize(double px, bool width);
   std::weak_ptr<DisplayObject> scriptMask_;
   std::weak_ptr<DisplayObject> maskedObject_;
   std::string name_;

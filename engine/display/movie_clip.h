@@ -69,7 +69,7 @@ class MovieClip : public Container {
   // What scripts drew into the clip, under its children (movie_clip_drawing.cpp).
   Drawing& Graphics() { return drawing_; }
   const Drawing& Graphics() const { return drawing_; }
-  Bounds LocalBounds() const override;
+  Bounds BoundsUnder(const swf::Matrix& m) const override;
   bool HitTest(double stageX, double stageY, bool shapeFlag = true) const override;
   // Loading a movie into the clip: its children go (unloaded), and it plays
   // `timeline` from its first frame with the loaded movie's library, keeping

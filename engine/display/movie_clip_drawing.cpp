@@ -3,9 +3,9 @@
 
 namespace engine {
 
-Bounds MovieClip::LocalBounds() const {
-  Bounds b = Container::LocalBounds();
-  if (!drawing_.Empty()) b.Add(drawing_.GetBounds());
+Bounds MovieClip::BoundsUnder(const swf::Matrix& m) const {
+  Bounds b = Container::BoundsUnder(m);
+  if (!drawing_.Empty()) b.Add(drawing_.GetBounds().Transformed(m));
   return b;
 }
 

@@ -72,22 +72,34 @@ void CopyProperties(Vm& vm, Value from, avm1::Object* to) {
   for (avm1::Str* name : vm.Enumerate(src)) vm.Set(to, name, vm.Get(src, name));
 }
 
-// Stage twips of a point in `object`'s space given in px.
+// Stage twips of a point in `object`'s space given in px, rounded to whole twips.
 std::pair<double, double> ToStage(const DisplayObject& object, double x, double y) {
-  const swf::Matrix m = object.WorldMatrix();
-  x *= 20, y *= 20;
-  return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
+  const swf::Point p = FixedPointMatrix(object.WorldMatrix()).Apply({x * 20, y * 20});
+  return {std::round(p.x), std::round(p.y)};
 }
 
+// Twips of `object`'s space (whole twips) of a stage point given in px.
 std::optional<std::pair<double, double>> FromStage(const DisplayObject& object, double x, double y) {
   const auto inverse = object.WorldMatrix().Inverse();
   if (!inverse) return std::nullopt;
-  return std::pair{(inverse->a * x + inverse->c * y + inverse->tx) / 20,
-                   (inverse->b * x + inverse->d * y + inverse->ty) / 20};
+  const swf::Point p = FixedPointMatrix(*inverse).Apply({x * 20, y * 20});
+  return std::pair{std::round(p.x), std::round(p.y)};
 }
 
-Bounds StageBounds(const DisplayObject& object) { return object.ShownBounds().Transformed(object.WorldMatrix()); }
+Bounds StageBounds(const DisplayObject& object) { return object.ShownBoundsUnder(object.WorldMatrix()); }
 
+// `object`'s bounds in the space of `space`: its own, carried onto the stage
+// and back, in whole twips at each step.
+Bounds BoundsInSpace(const DisplayObject& object, const DisplayObject& space) {
+  Bounds b = object.ShownBounds().WholeTwips();
+  if (&space == &object || b.empty) return b;
+  b = b.Transformed(FixedPointMatrix(object.WorldMatrix())).WholeTwips();
+  if (const auto inverse = space.WorldMatrix().Inverse()) b = b.Transformed(FixedPointMatrix(*inverse)).WholeTwips();
+  return b;
+}
+
+// getBounds / getRect(space): the space is a clip, or a target path from the
+// object (any other value read as text); an empty path names nothing.
 Value BoundsIn(Vm& vm, Value self, Args args) {
   ClipRef* ref = Self(self);
   DisplayObject* d = ref ? ref->Display() : nullptr;
@@ -96,14 +108,13 @@ Value BoundsIn(Vm& vm, Value self, Args args) {
   if (args.size() > 0) {
     ClipRef* target = Self(args[0]);
     if (!target) {
-      // A path names the target space.
-      if (args[0].IsString()) return Value();
-      return Value();
+      const std::string path = vm.ToString(args[0]);
+      target = path.empty() ? nullptr : ResolveClipPath(vm, *ref, path);
     }
-    space = target->Display();
+    space = target ? target->Display() : nullptr;
     if (!space) return Value();
   }
-  Bounds b = d->ShownBounds();
+  const Bounds b = BoundsInSpace(*d, *space);
   avm1::Object* out = vm.NewObject();
   // Once code of an SWF 8 movie asked for bounds, empty bounds carried into another space come out
   // rounded to a tenth; in the object's own space they stay as they are.
@@ -113,11 +124,6 @@ Value BoundsIn(Vm& vm, Value self, Args args) {
     const double none = context.boundsRounded && space != d ? kNoBoundsRounded : kNoBounds;
     for (const char* name : {"xMin", "xMax", "yMin", "yMax"}) vm.Set(out, vm.Intern(name), Value(none));
     return Value(out);
-  }
-  if (space != d) {
-    swf::Matrix m = d->WorldMatrix();
-    if (const auto inverse = space->WorldMatrix().Inverse()) m = *inverse * m;
-    b = b.Transformed(m);
   }
   vm.Set(out, vm.Intern("xMin"), Value(b.xMin / 20));
   vm.Set(out, vm.Intern("xMax"), Value(b.xMax / 20));
@@ -190,6 +196,8 @@ Value HitTest(Vm& vm, Value self, Args args) {
   return Value(a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax);
 }
 
+// localToGlobal / globalToLocal(point): the point changes in place, in whole
+// twips, when its own x and y are numbers.
 Value PointConvert(Vm& vm, Value self, Args args, bool toGlobal) {
   ClipRef* ref = Self(self);
   DisplayObject* d = ref ? ref->Display() : nullptr;
@@ -197,15 +205,14 @@ Value PointConvert(Vm& vm, Value self, Args args, bool toGlobal) {
   if (!d || !pt) return Value();
   avm1::Str* xName = vm.Intern("x");
   avm1::Str* yName = vm.Intern("y");
-  const double x = vm.ToNumber(vm.Get(pt, xName)), y = vm.ToNumber(vm.Get(pt, yName));
-  if (toGlobal) {
-    const auto [sx, sy] = ToStage(*d, x, y);
-    vm.Set(pt, xName, Value(sx / 20));
-    vm.Set(pt, yName, Value(sy / 20));
-  } else if (const auto local = FromStage(*d, x * 20, y * 20)) {
-    vm.Set(pt, xName, Value(local->first));
-    vm.Set(pt, yName, Value(local->second));
-  }
+  if (!vm.HasOwn(pt, xName) || !vm.HasOwn(pt, yName)) return Value();
+  const Value xValue = vm.Get(pt, xName), yValue = vm.Get(pt, yName);
+  if (!xValue.IsNumber() || !yValue.IsNumber()) return Value();
+  const double x = vm.ToNumber(xValue), y = vm.ToNumber(yValue);
+  const auto converted = toGlobal ? std::optional(ToStage(*d, x, y)) : FromStage(*d, x, y);
+  if (!converted) return Value();
+  vm.Set(pt, xName, Value(converted->first / 20));
+  vm.Set(pt, yName, Value(converted->second / 20));
   return Value();
 }
 
