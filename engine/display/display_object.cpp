@@ -42,6 +42,27 @@ swf::Matrix FixedPointMatrix(const swf::Matrix& m) {
   return {fixed(m.a), fixed(m.b), fixed(m.c), fixed(m.d), std::round(m.tx), std::round(m.ty)};
 }
 
+namespace {
+// Half up, as fixed-point arithmetic rounds.
+double RoundHalfUp(double v) { return std::floor(v + 0.5); }
+}  // namespace
+
+swf::Matrix FixedPointProduct(const swf::Matrix& outer, const swf::Matrix& inner) {
+  const auto fixed = [](double v) { return RoundHalfUp(v * 65536.0) / 65536.0; };
+  const swf::Matrix m = outer * inner;
+  return {fixed(m.a),
+          fixed(m.b),
+          fixed(m.c),
+          fixed(m.d),
+          RoundHalfUp(m.tx - outer.tx) + outer.tx,
+          RoundHalfUp(m.ty - outer.ty) + outer.ty};
+}
+
+swf::Point FixedPointApply(const swf::Matrix& m, swf::Point p) {
+  const swf::Point q = m.Apply(p);
+  return {RoundHalfUp(q.x), RoundHalfUp(q.y)};
+}
+
 DisplayObject::DisplayObject(Type type, const Character* character) : type_(type), character_(character) {}
 
 std::uint16_t DisplayObject::CharacterId() const { return character_ ? character_->id : 0; }

@@ -36,6 +36,10 @@ struct Bounds {
 // `m` as the player keeps a matrix when it reports positions to scripts: scale
 // and skew in 16.16 fixed point, the translation in whole twips.
 swf::Matrix FixedPointMatrix(const swf::Matrix& m);
+// `inner` then `outer`, both in that form, the product rounded to it.
+swf::Matrix FixedPointProduct(const swf::Matrix& outer, const swf::Matrix& inner);
+// `p` (whole twips) carried by a matrix in that form, rounded to whole twips.
+swf::Point FixedPointApply(const swf::Matrix& m, swf::Point p);
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:

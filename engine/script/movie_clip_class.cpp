@@ -72,30 +72,40 @@ void CopyProperties(Vm& vm, Value from, avm1::Object* to) {
   for (avm1::Str* name : vm.Enumerate(src)) vm.Set(to, name, vm.Get(src, name));
 }
 
-// Stage twips of a point in `object`'s space given in px, rounded to whole twips.
-std::pair<double, double> ToStage(const DisplayObject& object, double x, double y) {
-  const swf::Point p = FixedPointMatrix(object.WorldMatrix()).Apply({x * 20, y * 20});
-  return {std::round(p.x), std::round(p.y)};
+// The matrix from `object`'s space to the stage as the player composes it for
+// scripts: in fixed point, from the object up.
+swf::Matrix FixedPointWorld(const DisplayObject& object) {
+  swf::Matrix m = FixedPointMatrix(object.ContentMatrix());
+  for (const Container* p = object.Parent(); p; p = p->Parent())
+    m = FixedPointProduct(FixedPointMatrix(p->ContentMatrix()), m);
+  return m;
 }
 
-// Twips of `object`'s space (whole twips) of a stage point given in px.
+// Stage twips of a point in `object`'s space given in px.
+std::pair<double, double> ToStage(const DisplayObject& object, double x, double y) {
+  const swf::Point p = FixedPointApply(FixedPointWorld(object), {x * 20, y * 20});
+  return {p.x, p.y};
+}
+
+// Twips of `object`'s space of a stage point given in px.
 std::optional<std::pair<double, double>> FromStage(const DisplayObject& object, double x, double y) {
-  const auto inverse = object.WorldMatrix().Inverse();
+  const auto inverse = FixedPointWorld(object).Inverse();
   if (!inverse) return std::nullopt;
-  const swf::Point p = FixedPointMatrix(*inverse).Apply({x * 20, y * 20});
-  return std::pair{std::round(p.x), std::round(p.y)};
+  const swf::Point p = FixedPointApply(FixedPointMatrix(*inverse), {x * 20, y * 20});
+  return std::pair{p.x, p.y};
 }
 
 Bounds StageBounds(const DisplayObject& object) { return object.ShownBoundsUnder(object.WorldMatrix()); }
 
-// `object`'s bounds in the space of `space`: its own, carried onto the stage
-// and back, in whole twips at each step.
+// `object`'s bounds in the space of `space`: its own box in whole twips,
+// carried by the fixed-point matrix from its space to the stage and on to
+// `space`'s (the stage itself when that one has no inverse).
 Bounds BoundsInSpace(const DisplayObject& object, const DisplayObject& space) {
-  Bounds b = object.ShownBounds().WholeTwips();
+  const Bounds b = object.ShownBounds().WholeTwips();
   if (&space == &object || b.empty) return b;
-  b = b.Transformed(FixedPointMatrix(object.WorldMatrix())).WholeTwips();
-  if (const auto inverse = space.WorldMatrix().Inverse()) b = b.Transformed(FixedPointMatrix(*inverse)).WholeTwips();
-  return b;
+  swf::Matrix m = FixedPointMatrix(object.WorldMatrix());
+  if (const auto inverse = space.WorldMatrix().Inverse()) m = FixedPointMatrix(*inverse) * m;
+  return b.Transformed(m).WholeTwips();
 }
 
 // getBounds / getRect(space): the space is a clip, or a target path from the
