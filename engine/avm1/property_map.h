@@ -45,9 +45,9 @@ struct Property {
   Object* setter = nullptr;
   std::uint16_t flags = 0;
   std::uint32_t seq = 0;  // when it was added, among its object's properties
-  // How deep this property's getter and setter are running now.
-  std::uint8_t getDepth = 0;
-  std::uint8_t setDepth = 0;
+  // How deep this property's getter and setter are running now, the two
+  // counted together.
+  std::uint8_t depth = 0;
   bool Virtual() const { return getter != nullptr; }
 };
 

@@ -219,11 +219,13 @@ Value Vm::LookupFunction(Frame& f, Str* name, Value* self) {
   *self = f.target ? Value(f.target) : Value();
   const std::string& s = name->s();
   if (s.find_first_of("/:.") == std::string::npos) {
-    // A function found on a `with` object is called as that object's method.
+    // A function found on a `with` object, or among an enclosing function's
+    // locals, is called on that object; one a clip or the global object holds,
+    // on the current target.
     Str* atom = heap_.Intern(name);
     for (Scope* sc = f.scope; sc; sc = sc->parent_) {
       if (!sc->obj_) continue;
-      if (!sc->with_) break;
+      if (!sc->with_ && (sc->obj_ == global() || sc->obj_->cls_ == Cls::Clip)) break;
       Value v;
       if (Lookup(sc->obj_, atom, &v)) {
         *self = Value(sc->obj_);

@@ -268,7 +268,7 @@ bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
     if (Property* p = cur->FindOwn(atom, cs); p && VisibleIn(p->flags, version_)) {
       if (holder) *holder = cur;
       // A getter re-entered too deep reads the stored value instead.
-      if (p->getter && CallAccessor(cur, p, &Property::getDepth, p->getter, Value(o), {}, out)) return true;
+      if (p->getter && CallAccessor(cur, p, p->getter, Value(o), {}, out)) return true;
       *out = p->value;
       return true;
     }
@@ -341,21 +341,19 @@ static Property* FindSetterInProtos(Object* o, Str* atom, bool cs, Object** hold
   return nullptr;
 }
 
-bool Vm::CallAccessor(Object* holder, Property* p, std::uint8_t Property::*depth, Object* accessor, Value self,
-                      Args args, Value* out) {
-  if (p->*depth >= AccessorDepthLimit()) return false;
-  ++(p->*depth);
+bool Vm::CallAccessor(Object* holder, Property* p, Object* accessor, Value self, Args args, Value* out) {
+  if (p->depth >= AccessorDepthLimit()) return false;
+  ++p->depth;
   struct Leave {
     Object* holder;
     Str* name;
     std::uint32_t seq;
-    std::uint8_t Property::*depth;
     ~Leave() {
       // The call may have moved the property, or deleted and made it anew.
       Property* q = holder->FindOwn(name, true);
-      if (q && q->seq == seq && q->*depth > 0) --(q->*depth);
+      if (q && q->seq == seq && q->depth > 0) --q->depth;
     }
-  } leave{holder, p->name, p->seq, depth};
+  } leave{holder, p->name, p->seq};
   *out = Call(Value(accessor), self, args);
   return true;
 }
@@ -364,7 +362,7 @@ void Vm::SetThroughSetter(Object* holder, Property* p, Object* self, Value v) {
   Str* name = p->name;
   const std::uint32_t seq = p->seq;
   Value arg = v, ignored;
-  CallAccessor(holder, p, &Property::setDepth, p->setter, Value(self), Args{&arg, 1}, &ignored);
+  CallAccessor(holder, p, p->setter, Value(self), Args{&arg, 1}, &ignored);
   // Called or not (re-entered too deep), the property keeps the value as its
   // stored one, which a getter or setter re-entered too deep sees.
   if (Property* q = holder->FindOwn(name, true); q && q->seq == seq) q->value = v;
@@ -406,10 +404,8 @@ void Vm::Set(Object* o, Str* atom, Value v) {
       Str* watched;
       void Count(int d) {
         if (Watch* x = vm.FindWatch(o, watched)) x->depth = static_cast<std::uint8_t>(x->depth + d);
-        if (Property* q = o->FindOwn(watched, vm.CaseSensitive())) {
-          q->getDepth = static_cast<std::uint8_t>(std::max(0, q->getDepth + d));
-          q->setDepth = static_cast<std::uint8_t>(std::max(0, q->setDepth + d));
-        }
+        if (Property* q = o->FindOwn(watched, vm.CaseSensitive()))
+          q->depth = static_cast<std::uint8_t>(std::max(0, q->depth + d));
       }
       ~Running() { Count(-1); }
     } running{*this, o, watched};

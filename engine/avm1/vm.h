@@ -160,15 +160,14 @@ class Vm {
   Object* RegisteredClass(const std::string& name, bool caseSensitive) const;
   int nextIntervalId_ = 1;
   // Calls `accessor` of property `p` (found on `holder`) for `self`, counting
-  // it in the property's depth `depth` (its getDepth or setDepth); false,
-  // without a call, when that depth is at the limit.
+  // it in the property's depth; false, without a call, when that depth is at
+  // the limit.
   // How deep one property's getter, setter or watcher may be re-entered:
   // movies before SWF 7 never re-enter them.
   int AccessorDepthLimit() const { return version_ >= 7 ? 65 : 1; }
   void SetThroughSetter(Object* holder, Property* p, Object* self, Value v);
   Watch* FindWatch(Object* o, Str* atom);
-  bool CallAccessor(Object* holder, Property* p, std::uint8_t Property::*depth, Object* accessor, Value self, Args args,
-                    Value* out);
+  bool CallAccessor(Object* holder, Property* p, Object* accessor, Value self, Args args, Value* out);
   // Loads under way: id -> the object that gets the answer.
   std::vector<std::pair<std::uint32_t, Object*>> loads_;
   std::uint32_t nextLoadId_ = 1;
