@@ -50,6 +50,9 @@ struct Context {
   // Text fields with a variable the timeline placed since scripts last ran: they take
   // the variable's value (or give it theirs) before the next script sees them.
   std::vector<std::weak_ptr<DisplayObject>> fieldsToBind;
+  // Objects taken off the list whose unload handlers keep them reachable by
+  // name until the player lets them go, once the actions queued with them ran.
+  std::vector<std::weak_ptr<DisplayObject>> leaving;
   // The host's settings and requests.
   std::optional<std::int64_t> fixedNowMs;  // the wall clock the movie sees, when the host fixes it
   // getTimer's clock, ms since the movie started, when the host gives one (empty: the frame clock).

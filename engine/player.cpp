@@ -123,6 +123,7 @@ void Player::RunFrame() {
   RunActions();
   runner_->AfterFrameActions();
   RunActions();
+  ReleaseLeaving();
 }
 
 void Player::Input(const InputEvent& event) {
@@ -153,6 +154,15 @@ void Player::Input(const InputEvent& event) {
       clip->FireClipEvent(clipEvent);
     }
     RunActions();
+  }
+  ReleaseLeaving();
+}
+
+void Player::ReleaseLeaving() {
+  auto leaving = std::move(context_.leaving);
+  context_.leaving.clear();
+  for (const auto& weak : leaving) {
+    if (auto object = weak.lock(); object && object->Parent()) object->Parent()->DropLeaving(*object);
   }
 }
 

@@ -71,6 +71,8 @@ class Player {
   // Runs queued actions until none is left (bounded, so actions that keep
   // queueing each other cannot hang the player).
   void RunActions();
+  // Lets go of the objects taken off the list that their unload handlers kept.
+  void ReleaseLeaving();
 
   // The root timeline as the host drives it.
   int CurrentFrame() const;

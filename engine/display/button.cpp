@@ -1,5 +1,6 @@
 #include "engine/display/button.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -180,10 +181,20 @@ void Button::AdvanceChildren() {
   }
 }
 
-void Button::OnRemoved() {
-  for (auto& object : hitArea_) object->OnRemoved();
+void Button::Unloading() {
+  for (auto& object : hitArea_) object->Unloading();
+  Container::Unloading();
+}
+
+void Button::Detach() {
+  for (auto& object : hitArea_) object->Detach();
   hitArea_.clear();
-  Container::OnRemoved();
+  Container::Detach();
+}
+
+bool Button::HasUnloadHandler() const {
+  return Container::HasUnloadHandler() ||
+         std::any_of(hitArea_.begin(), hitArea_.end(), [](const auto& o) { return o->HasUnloadHandler(); });
 }
 
 }  // namespace engine

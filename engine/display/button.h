@@ -46,7 +46,10 @@ class Button final : public Container {
 
   // Clips inside the shown state run their timelines with the button's parent.
   void AdvanceChildren();
-  void OnRemoved() override;
+  void Unloading() override;
+  void Detach() override;
+  bool HasUnloadHandler() const override;
+  Context& GetContext() const override { return context_; }
 
  private:
   std::shared_ptr<DisplayObject> Make(const swf::ButtonRecord& record);

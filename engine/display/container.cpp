@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context.h"
 #include "engine/data/case_fold.h"
 
 namespace engine {
@@ -25,8 +26,22 @@ bool Container::Remove(int depth) {
   if (it == children_.end()) return false;
   std::shared_ptr<DisplayObject> gone = std::move(it->second);
   children_.erase(it);
-  gone->OnRemoved();
+  if (!gone->HasUnloadHandler()) {
+    gone->OnRemoved();
+    return true;
+  }
+  gone->Unloading();
+  GetContext().leaving.push_back(gone);
+  leaving_.push_back(std::move(gone));
   return true;
+}
+
+void Container::DropLeaving(const DisplayObject& child) {
+  auto it = std::find_if(leaving_.begin(), leaving_.end(), [&](const auto& c) { return c.get() == &child; });
+  if (it == leaving_.end()) return;
+  std::shared_ptr<DisplayObject> gone = std::move(*it);
+  leaving_.erase(it);
+  gone->Detach();
 }
 
 void Container::SwapDepths(int from, int to) {
@@ -47,6 +62,9 @@ void Container::SwapDepths(int from, int to) {
 
 DisplayObject* Container::FindByName(std::string_view name, bool caseSensitive) const {
   for (const auto& [depth, child] : children_) {
+    if (SameName(child->Name(), name, caseSensitive)) return child.get();
+  }
+  for (const auto& child : leaving_) {
     if (SameName(child->Name(), name, caseSensitive)) return child.get();
   }
   return nullptr;
@@ -70,10 +88,19 @@ bool Container::HitTest(double stageX, double stageY, bool shapeFlag) const {
   });
 }
 
-void Container::OnRemoved() {
-  // Children unload with their parent, deepest first.
-  for (auto& [depth, child] : children_) child->OnRemoved();
-  DisplayObject::OnRemoved();
+void Container::Unloading() {
+  for (auto& [depth, child] : children_) child->Unloading();
+}
+
+void Container::Detach() {
+  for (auto& [depth, child] : children_) child->Detach();
+  for (auto& child : leaving_) child->Detach();
+  leaving_.clear();
+  DisplayObject::Detach();
+}
+
+bool Container::HasUnloadHandler() const {
+  return std::any_of(children_.begin(), children_.end(), [](const auto& c) { return c.second->HasUnloadHandler(); });
 }
 
 }  // namespace engine

@@ -161,8 +161,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // draws (fills and strokes of its shapes), else its bounding box on the stage.
   virtual bool HitTest(double stageX, double stageY, bool shapeFlag = true) const;
 
-  // Taken off the display list (unload).
-  virtual void OnRemoved() { parent_ = nullptr; }
+  // Taken off the display list: its unload events are queued, then it leaves.
+  void OnRemoved() {
+    Unloading();
+    Detach();
+  }
+  // Queues the unload events of the object and of everything in it.
+  virtual void Unloading() {}
+  // Leaves its parent, with everything in it.
+  virtual void Detach() { parent_ = nullptr; }
+  // Whether the object or anything in it has an unload handler.
+  virtual bool HasUnloadHandler() const { return false; }
 
  protected:
   // Whether a point in the object's own space (twips) lies on what it draws;

@@ -387,18 +387,24 @@ void MovieClip::ReplaceMovie(std::shared_ptr<Library> library, std::shared_ptr<c
 }
 
 void MovieClip::Unload() {
-  auto timeline = std::make_shared<TimelineDef>(1);
-  timeline->SetComplete();
+  // The clip stays with no frames and nothing loaded.
   auto library = std::make_shared<Library>();
-  library->SetInfo(library_->Info());
-  ReplaceMovie(std::move(library), std::move(timeline));
-  current_ = 0;
+  MovieInfo info = library_->Info();
+  info.bytesLoaded = info.bytesTotal = 0;
+  library->SetInfo(info);
+  ReplaceMovie(std::move(library), std::make_shared<TimelineDef>(TimelineDef::Empty()));
 }
 
-void MovieClip::OnRemoved() {
+void MovieClip::Unloading() {
   FireClipEvent(swf::clip_event::Unload);
   if (context_.sound) context_.sound->OnClipRemoved(*this);
-  Container::OnRemoved();
+  Container::Unloading();
+}
+
+bool MovieClip::HasUnloadHandler() const {
+  const bool own = std::any_of(clipActions_.begin(), clipActions_.end(),
+                               [](const swf::ClipAction& a) { return a.events & swf::clip_event::Unload; });
+  return own || Container::HasUnloadHandler();
 }
 
 }  // namespace engine

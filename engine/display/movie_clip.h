@@ -28,7 +28,7 @@ class MovieClip : public Container {
   const std::shared_ptr<const TimelineDef>& SharedTimeline() const { return timeline_; }
   Library& GetLibrary() const { return *library_; }
   const std::shared_ptr<Library>& SharedLibrary() const { return library_; }
-  Context& GetContext() const { return context_; }
+  Context& GetContext() const override { return context_; }
 
   // 0-based; -1 before the first frame was entered.
   int CurrentFrame() const { return current_; }
@@ -64,7 +64,8 @@ class MovieClip : public Container {
   // gets its load event.
   void PlaceNew(int depth, std::shared_ptr<DisplayObject> object);
 
-  void OnRemoved() override;
+  void Unloading() override;
+  bool HasUnloadHandler() const override;
 
   // What scripts drew into the clip, under its children (movie_clip_drawing.cpp).
   Drawing& Graphics() { return drawing_; }
@@ -76,7 +77,7 @@ class MovieClip : public Container {
   // its place, name, transform and clip events. The first frame runs when the
   // clip next advances.
   void ReplaceMovie(std::shared_ptr<Library> library, std::shared_ptr<const TimelineDef> timeline);
-  // unloadMovie: the clip stays, empty, with one empty frame.
+  // unloadMovie: the clip stays, empty, with no frames.
   void Unload();
   // The SWF version of the movie its timeline comes from.
   int SwfVersion() const;

@@ -23,6 +23,13 @@ class TimelineDef {
  public:
   // `frameCount` as the header gives it; 0 counts as 1.
   explicit TimelineDef(int frameCount) : frameCount_(frameCount < 1 ? 1 : frameCount) {}
+  // A complete timeline of no frames at all (what an unloaded clip plays).
+  static TimelineDef Empty() {
+    TimelineDef t(1);
+    t.frameCount_ = 0;
+    t.complete_ = true;
+    return t;
+  }
 
   // Appends the next frame; its FrameLabel tags (named anchors too) become labels.
   void AddFrame(const FrameIndex& index, std::span<const std::uint8_t> bytes);

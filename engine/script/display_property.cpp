@@ -124,7 +124,7 @@ avm1::Value GetDisplayProperty(avm1::Vm& vm, ClipRef& clip, DisplayProperty prop
     case P::Height:
       return Value(d->Height());
     case P::CurrentFrame:
-      return Value(mc ? std::max(1, mc->CurrentFrame() + 1) : 1);
+      return Value(mc ? mc->CurrentFrame() + 1 : 1);  // 0 before the clip entered a frame
     case P::TotalFrames:
       return Value(mc ? mc->TotalFrames() : 1);
     case P::FramesLoaded:

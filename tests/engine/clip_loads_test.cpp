@@ -87,6 +87,9 @@ TEST(ClipLoads, MoviesArriveTheNextFrameIntoClipsAndLevelsWithTheirOwnRoot) {
   Asm main4;
   main4.Str("_level2").Op(act::GetVariable).Op(act::TypeOf).Op(act::Trace);
   main4.Str("box").Op(act::GetVariable).Op(act::TypeOf).Op(act::Trace);
+  for (const char* property : {"_currentframe", "_totalframes", "_framesloaded"})
+    main4.Str("box").Op(act::GetVariable).Str(property).Op(act::GetMember).Op(act::Trace);
+  main4.Num(0).Str("box").Op(act::GetVariable).Str("getBytesTotal").Op(act::CallMethod).Op(act::Trace);
 
   LoadingMovie run({{DoAction(main1)}, {}, {DoAction(main3)}, {DoAction(main4)}});
   run.Write("child.swf", MovieBytes({{DoAction(child)}}, 6));
@@ -98,8 +101,8 @@ TEST(ClipLoads, MoviesArriveTheNextFrameIntoClipsAndLevelsWithTheirOwnRoot) {
   run.player.RunFrame();
   EXPECT_EQ(run.Take(), "");
   run.player.RunFrame();
-  // The level is gone; the clip stays, empty.
-  EXPECT_EQ(run.Take(), "undefined\nmovieclip\n");
+  // The level is gone; the clip stays, empty: no frames, nothing loaded.
+  EXPECT_EQ(run.Take(), "undefined\nmovieclip\n0\n0\n0\n0\n");
 }
 
 TEST(ClipLoads, MovieClipLoaderTellsItsListenersInTheReferenceOrder) {

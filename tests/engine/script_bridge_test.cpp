@@ -57,21 +57,27 @@ TEST(ScriptBridge, ClipsAreReachedByInstanceNameSlashAndDotPathsAndTellTarget) {
   EXPECT_EQ(run.Take(), "kid's x\nkid's x\n_level0.kid\n/kid\n_level0\nkid\nundefined\n");
 }
 
-TEST(ScriptBridge, ScriptObjectsOfRemovedClipsAreDeadAndUnloadRunsOnce) {
+TEST(ScriptBridge, RemovedClipsWithUnloadHandlersStayReachableForTheFrameThenDieAndUnloadRunsOnce) {
   Asm onUnload;
   onUnload.Trace("unload");
   Asm keep;  // keeps a reference to the clip across its removal
   keep.Str("saved").Str("kid").Op(act::GetVariable).Op(act::SetVariable);
   Asm after;
   after.Str("saved").Op(act::GetVariable).Str("_name").Op(act::GetMember).Op(act::Trace);
-  after.Str("saved").Op(act::GetVariable).Op(act::TypeOf).Op(act::Trace);
-  SwfTag remove{swf::tag::RemoveObject2, {}, false};
+  after.Str("kid").Op(act::GetVariable).Op(act::TypeOf).Op(act::Trace);
+  after.Str("plain").Op(act::GetVariable).Op(act::TypeOf).Op(act::Trace);  // no handler: gone at once
+  SwfTag remove{swf::tag::RemoveObject2, {}, false}, removePlain{swf::tag::RemoveObject2, {}, false};
   PutU16(remove.body, 1);
+  PutU16(removePlain.body, 2);
   ScriptedMovie run(
-      {{SpriteTag(1, {{}}), PlaceClip(1, 1, "kid", {{0x4, onUnload}}), DoAction(keep)}, {remove, DoAction(after)}});
+      {{SpriteTag(1, {{}}), PlaceClip(1, 1, "kid", {{0x4, onUnload}}), PlaceClip(1, 2, "plain"), DoAction(keep)},
+       {remove, removePlain, DoAction(after)},
+       {DoAction(after)}});
   run.Take();
   run.player.RunFrame();
-  EXPECT_EQ(run.Take(), "unload\nundefined\nmovieclip\n");
+  EXPECT_EQ(run.Take(), "unload\nkid\nmovieclip\nundefined\n");
+  run.player.RunFrame();
+  EXPECT_EQ(run.Take(), "undefined\nundefined\nundefined\n");
 }
 
 }  // namespace
