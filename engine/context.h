@@ -63,8 +63,11 @@ struct Context {
   std::string deviceFont;         // one family for every device font (empty: the usual mapping)
   std::string clipboard;
   bool quitRequested = false;  // fscommand("quit")
-  // getURL that is not an fscommand: the URL, the target window and 0 / 1 GET / 2 POST.
-  std::function<void(std::string_view url, std::string_view target, int method)> getUrl;
+  // Every fscommand a movie gives, for the host to act on (the player's quit and full screen).
+  std::function<void(std::string_view command, std::string_view args)> fsCommand;
+  // An absolute URL a movie's getURL hands to the desktop: http, https, mailto, or a
+  // file in a local movie's own folder.
+  std::function<void(const std::string& url)> openUrl;
 
   void Log(std::string_view line) const {
     if (log) log(line);

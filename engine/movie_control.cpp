@@ -45,8 +45,8 @@ void Download(std::stop_token stop, const std::string& url, const std::shared_pt
 
 }  // namespace
 
-MovieControl::MovieControl(ControlSite& site, render::RendererFactory renderers)
-    : site_(site), renderers_(std::move(renderers)) {}
+MovieControl::MovieControl(ControlSite& site, render::RendererFactory renderers, MovieLog log)
+    : site_(site), renderers_(std::move(renderers)), log_(std::move(log)) {}
 
 MovieControl::~MovieControl() {
   // Ask every download to stop first, so they wind down together while joining.
@@ -116,12 +116,20 @@ void MovieControl::Poll() {
     return;
   }
   if (progress.header && !player_) {
-    player_ = std::make_unique<Player>();
+    player_ = std::make_unique<Player>(log_);
     player_->Scripts().SetBitmapRenderers(renderers_);
     player_->SetHeader(*progress.header);
     player_->GetStage().SetScaleMode(scaleMode_);
+    player_->SetViewSize(viewW_, viewH_);
     player_->GetStage().Transform() = root_;
     player_->GetContext().quality = QualityName();
+    // The movie's requests of its host go to the site, which delivers events after the frame.
+    player_->GetContext().fsCommand = [this](std::string_view command, std::string_view args) {
+      site_.FireEvent({dispid::FSCommand, {FromUtf8(command), FromUtf8(args)}});
+    };
+    player_->GetContext().openUrl = [this](const std::string& url) {
+      if (desktopOpens_.Allow(site_.NowMs())) site_.OpenUrl(url);
+    };
     if (stopped_) player_->Stop();
   }
   if (!player_) return;
@@ -175,6 +183,7 @@ std::string MovieControl::QualityName() const {
 void MovieControl::Resize(int width, int height) {
   viewW_ = std::max(0, width);
   viewH_ = std::max(0, height);
+  if (player_) player_->SetViewSize(viewW_, viewH_);
   InvalidateWindow();
 }
 
@@ -185,6 +194,7 @@ void MovieControl::Paint(const PixelSurface& target, const Rect& clip) {
   if (viewW_ == 0 || viewH_ == 0) {
     viewW_ = target.width;
     viewH_ = target.height;
+    if (player_) player_->SetViewSize(viewW_, viewH_);
   }
   renderer_->SetTarget(target);
   const render::DeviceRect area{clip.left, clip.top, clip.Width(), clip.Height()};
@@ -290,7 +300,8 @@ Variant MovieControl::Get(std::int32_t dispatchId) {
     case dispid::FrameNum:
       return static_cast<std::int32_t>(player_ ? player_->CurrentFrame() : 0);
     case dispid::ScaleMode:
-      return static_cast<std::int32_t>(scaleMode_);
+      // A movie may change it (Stage.scaleMode, fscommand allowscale).
+      return static_cast<std::int32_t>(player_ ? player_->GetStage().GetScaleMode() : scaleMode_);
     case dispid::TotalFrames:
       return static_cast<std::int32_t>(player_ ? player_->TotalFrames() : 0);
     case dispid::Playing:
@@ -390,9 +401,9 @@ Variant MovieControl::Call(std::int32_t dispatchId, std::span<const Variant> arg
   return {};
 }
 
-ControlFactory MovieControlFactory(render::RendererFactory renderers) {
-  return [renderers](ControlSite& site) -> std::unique_ptr<DispatchControl> {
-    return std::make_unique<MovieControl>(site, renderers);
+ControlFactory MovieControlFactory(render::RendererFactory renderers, MovieLog log) {
+  return [renderers, log](ControlSite& site) -> std::unique_ptr<DispatchControl> {
+    return std::make_unique<MovieControl>(site, renderers, log);
   };
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/display/stage.h"
+#include "engine/host/url_policy.h"
 #include "engine/loading/load_channel.h"
 #include "engine/player.h"
 #include "engine/render/renderer.h"
@@ -31,10 +32,13 @@ constexpr std::int32_t EngineLoadWarnings = 0x7FFF0003;
 
 namespace engine {
 
+using MovieLog = std::function<void(std::string_view)>;
+
 class MovieControl : public DispatchControl {
  public:
   // `renderers` makes what the control draws its window with; without one it draws nothing.
-  explicit MovieControl(ControlSite& site, render::RendererFactory renderers = {});
+  // `log` gets the movie's log lines (trace output and the player's warnings); none: they are dropped.
+  explicit MovieControl(ControlSite& site, render::RendererFactory renderers = {}, MovieLog log = {});
   ~MovieControl() override;
   MovieControl(const MovieControl&) = delete;
   MovieControl& operator=(const MovieControl&) = delete;
@@ -78,6 +82,7 @@ class MovieControl : public DispatchControl {
 
   ControlSite& site_;
   render::RendererFactory renderers_;
+  MovieLog log_;
   std::unique_ptr<render::TargetRenderer> renderer_;
   int viewW_ = 0, viewH_ = 0;  // the window's client size, px
   WString url_;
@@ -93,9 +98,10 @@ class MovieControl : public DispatchControl {
   bool menu_ = true;
   WString quality_ = u"High";
   RootTransform root_;
+  host::DesktopOpenThrottle desktopOpens_;  // a movie's getURL opens at most one page a second
 };
 
 // Makes a MovieControl for a site, drawing with what `renderers` makes.
-ControlFactory MovieControlFactory(render::RendererFactory renderers = {});
+ControlFactory MovieControlFactory(render::RendererFactory renderers = {}, MovieLog log = {});
 
 }  // namespace engine

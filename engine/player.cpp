@@ -186,6 +186,15 @@ render::Quality Player::RenderQuality() const {
   return render::Quality::High;
 }
 
+void Player::SetViewSize(int width, int height) {
+  if (stage_.ViewWidth() == width && stage_.ViewHeight() == height) return;
+  stage_.SetViewSize(width, height);
+  if (Started() && stage_.GetScaleMode() == ScaleMode::NoScale) {
+    scripts_->BroadcastListeners("Stage", "onResize");
+    RunActions();
+  }
+}
+
 void Player::Render(render::Renderer& renderer, double viewW, double viewH, std::optional<render::DeviceRect> clip) {
   if (!drawer_ || &drawer_->Renderer() != &renderer) drawer_ = std::make_unique<StageDrawer>(renderer, fonts_);
   RenderView view;

@@ -105,6 +105,9 @@ class Player {
 
   Stage& GetStage() { return stage_; }
   const Stage& GetStage() const { return stage_; }
+  // The view the host shows the stage in, px. A change while the movie is not
+  // scaled tells Stage's listeners (onResize), as the stage's size is the view's.
+  void SetViewSize(int width, int height);
   std::uint32_t BackgroundRgb() const { return context_.background.value_or(0xFFFFFF); }
 
  private:

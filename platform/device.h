@@ -291,6 +291,8 @@ class Device {
   LRESULT BaseDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT ControlHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // Sends the events a hosted control fired to its parent, in order.
+  void DeliverControlEvents(HWND hwnd);
   void ListFileDialogFolder(HWND dialog, const WString& folder);
   void SendSizeToTopLevels();
 

@@ -14,6 +14,11 @@ constexpr UINT WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZ
                WM_TIMER = 0x0113, WM_HSCROLL = 0x0114, WM_INITMENUPOPUP = 0x0117, WM_LBUTTONDOWN = 0x0201,
                WM_LBUTTONUP = 0x0202, WM_HOTKEY = 0x0312, WM_USER = 0x0400;
 
+// A hosted control's event for its parent window, the container's event sink (sent): wParam
+// the control's child id, lParam a const ControlEvent* (platform/control/dispatch.h) valid
+// during the call.
+constexpr UINT WM_CONTROLEVENT = 0x0358;
+
 // Activation states (WM_ACTIVATE's low word).
 constexpr UINT WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
 

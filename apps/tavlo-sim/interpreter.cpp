@@ -259,6 +259,7 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
     const int h = static_cast<int>(number("a stage height"));
     int frames = 1, rate = 12;
     bool stopAtEnd = false;
+    std::vector<swftag::Action> firstFrame;  // getURL actions the first frame runs
     SwfCompression compression = SwfCompression::None;
     while (!r.AtEnd()) {
       const auto option = r.Word();
@@ -272,6 +273,16 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
         compression = SwfCompression::Lzma;
       } else if (option == "stop") {
         stopAtEnd = true;
+      } else if (option == "geturl") {
+        // getURL(url, target); getURL("FSCommand:cmd", args) is fscommand(cmd, args).
+        swftag::Action action{swf::action::GetUrl, {}};
+        for (int part = 0; part < 2; ++part) {
+          const auto word = r.Word();
+          if (!word) Fail(part == 0 ? "expected a URL" : "expected a target");
+          action.payload.insert(action.payload.end(), word->begin(), word->end());
+          action.payload.push_back(0);
+        }
+        firstFrame.push_back(std::move(action));
       } else {
         Fail("unknown movie option '" + option.value_or("") + "'");
       }
@@ -282,6 +293,7 @@ bool Interpreter::ExecuteSetup(const std::string& word, LineReader& r) {
       if (stopAtEnd && !movie.tags.empty()) {
         movie.tags.insert(movie.tags.end() - 1, swftag::DoActionTag({{swf::action::Stop, {}}}));
       }
+      if (!firstFrame.empty()) movie.tags.insert(movie.tags.begin(), swftag::DoActionTag(firstFrame));
       WriteFileBytes(files_->HostPath(p), WriteSwf(movie));
     } catch (const std::exception& e) {
       Fail(e.what());

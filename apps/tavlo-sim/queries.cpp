@@ -175,6 +175,12 @@ std::string Interpreter::Query(const std::string& q, LineReader& r) {
     const auto flags = d.LastFullScreenFlags();
     return flags ? FormatHex(*flags, 4) : std::string("none");
   }
+  if (q == "opened") {
+    // The URLs handed to the desktop, oldest first.
+    std::vector<std::string> parts;
+    for (const std::string& url : d.OpenedUrls()) parts.push_back(QuoteText(FromUtf8(url)));
+    return parts.empty() ? "none" : Join(parts, " | ");
+  }
   if (q == "launched") {
     std::vector<std::string> parts;
     for (const auto& l : d.Launched()) parts.push_back(QuoteText(l.program) + " " + QuoteText(l.commandLine));

@@ -41,6 +41,13 @@ std::string Status(Device& device, const LoadReporter& reporter) {
   s.error = ToUtf8(VariantToText(get(dispid::EngineLoadError)));
   return StatusLine(s);
 }
+
+// The movie's log on stderr with --trace, one line each; dropped without it.
+engine::MovieLog TraceLog(const TavloOptions& options) {
+  if (!options.trace) return {};
+  return [](std::string_view line) { std::cerr << line << '\n'; };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +91,8 @@ int main(int argc, char** argv) {
   device.InstallModule();
   LoadReporter reporter(u"file://" + options.module + u".swf");
   if (options.withControl)
-    device.RegisterControl(kFlashClassId, reporter.Wrap(engine::MovieControlFactory(render::CairoRendererFactory())));
+    device.RegisterControl(
+        kFlashClassId, reporter.Wrap(engine::MovieControlFactory(render::CairoRendererFactory(), TraceLog(options))));
   InstallStopSignals();
   device.stopRequested = StopRequested;
   LiveInput input(

@@ -67,6 +67,11 @@ std::vector<cli::Option> TavloOptionTable(TavloOptions& o) {
          o.vga = true;
          return {};
        }},
+      {"trace", nullptr, "write the movie's trace() output and the player's warnings to stderr",
+       [&o](const std::string&) -> std::string {
+         o.trace = true;
+         return {};
+       }},
       {"screenshot", "FILE", "write the screen to a PNG file when the run ends",
        [&o](const std::string& v) -> std::string {
          if (v.empty()) return "needs a file";

@@ -18,6 +18,7 @@ struct TavloOptions {
   bool vga = false;         // a 480 x 640 screen at 192 dpi
   int scale = 0;            // the window's whole scale factor; 0: the largest that fits, at most 2
   std::string screenshot;   // a PNG of the screen written at the end of the run
+  bool trace = false;       // the movie's log (trace output, warnings) on stderr
   std::string commandLine;  // the movie, as the player gets it
 };
 

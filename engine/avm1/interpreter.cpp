@@ -6,6 +6,7 @@
 #include "engine/avm1/activation.h"
 #include "engine/avm1/vm.h"
 #include "engine/data/loaded_text.h"
+#include "platform/control/fscommand.h"
 #include "swf/action_codes.h"
 
 namespace avm1 {
@@ -317,8 +318,9 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         std::string url(r.Cstr());
         std::string target(r.Cstr());
         TargetLoad load;
-        if (url.rfind("FSCommand:", 0) == 0) {
-          host_.FsCommand(url.substr(10), target);
+        std::string_view command;
+        if (platform::SplitFsCommandUrl(url, command)) {
+          host_.FsCommand(command, target);
         } else if (IsLevelName(target, &load.level)) {
           load.url = url;
           host_.LoadIntoTarget(load);
@@ -669,8 +671,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         Value target = pop();
         Value url = pop();
         std::string u = ToString(url);
-        if (u.rfind("FSCommand:", 0) == 0) {
-          host_.FsCommand(u.substr(10), ToString(target));
+        if (std::string_view command; platform::SplitFsCommandUrl(u, command)) {
+          host_.FsCommand(command, ToString(target));
           break;
         }
         // Flag 0x40 loads into a clip, 0x80 loads variables; a "_levelN" window loads into that level.

@@ -6,7 +6,7 @@
 namespace engine {
 
 swf::Matrix Stage::ViewMatrix(double viewW, double viewH) const {
-  const StageMapping map = ComputeStageMapping(scaleMode_, width_, height_, viewW, viewH);
+  const StageMapping map = ComputeStageMapping(scaleMode_, width_, height_, viewW, viewH, align_);
   const RootTransform& t = rootTransform_;
   const double rot = t.rotation * std::numbers::pi / 180.0;
   const double sx = t.xScale / 100.0, sy = t.yScale / 100.0;

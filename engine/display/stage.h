@@ -27,6 +27,13 @@ class Stage {
   }
   double Width() const { return width_; }
   double Height() const { return height_; }
+  // The view the stage is shown in, px (0 x 0 until the host says).
+  void SetViewSize(double widthPx, double heightPx) {
+    viewW_ = widthPx;
+    viewH_ = heightPx;
+  }
+  double ViewWidth() const { return viewW_; }
+  double ViewHeight() const { return viewH_; }
 
   MovieClip* Root() const { return root_.get(); }
   const std::shared_ptr<MovieClip>& SharedRoot() const { return root_; }
@@ -40,6 +47,8 @@ class Stage {
 
   ScaleMode GetScaleMode() const { return scaleMode_; }
   void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+  StageAlign GetAlign() const { return align_; }
+  void SetAlign(StageAlign align) { align_ = align; }
   const RootTransform& Transform() const { return rootTransform_; }
   RootTransform& Transform() { return rootTransform_; }
 
@@ -49,9 +58,11 @@ class Stage {
 
  private:
   double width_ = 0, height_ = 0;  // px
+  double viewW_ = 0, viewH_ = 0;   // px
   std::shared_ptr<MovieClip> root_;
   std::map<int, std::shared_ptr<MovieClip>> levels_;
   ScaleMode scaleMode_ = ScaleMode::ShowAll;
+  StageAlign align_;
   RootTransform rootTransform_;
 };
 

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-StageMapping ComputeStageMapping(ScaleMode mode, double stageW, double stageH, double viewW, double viewH) {
+StageMapping ComputeStageMapping(ScaleMode mode, double stageW, double stageH, double viewW, double viewH,
+                                 StageAlign align) {
   StageMapping m;
   const bool degenerate = !(stageW > 0 && stageH > 0 && viewW > 0 && viewH > 0);
   if (degenerate) mode = ScaleMode::NoScale;
@@ -24,8 +25,8 @@ StageMapping ComputeStageMapping(ScaleMode mode, double stageW, double stageH, d
     case ScaleMode::NoScale:
       break;
   }
-  m.offsetX = (viewW - stageW * m.scaleX) / 2;
-  m.offsetY = (viewH - stageH * m.scaleY) / 2;
+  m.offsetX = (viewW - stageW * m.scaleX) * (align.x + 1) / 2;
+  m.offsetY = (viewH - stageH * m.scaleY) * (align.y + 1) / 2;
   return m;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/host/url_policy.h"
 
-#include "engine/host/fscommand.h"
 #include "engine/loading/url_resolve.h"
+#include "platform/control/fscommand.h"
 
 namespace engine::host {
 
@@ -44,7 +44,7 @@ std::optional<int> LevelOfTarget(std::string_view target) {
 GetUrlDecision DecideGetUrl(std::string_view url, std::string_view target, std::string_view movieUrl) {
   GetUrlDecision d;
   std::string_view command;
-  if (SplitFsCommandUrl(url, command)) {
+  if (platform::SplitFsCommandUrl(url, command)) {
     d.kind = GetUrlDecision::Kind::FsCommand;
     d.command = std::string(command);
     d.args = std::string(target);

@@ -4,8 +4,8 @@
 
 namespace engine::loading {
 
-ByteFetch::ByteFetch(std::string url, std::uint64_t maxBytes)
-    : thread_([this, url = std::move(url), maxBytes](std::stop_token stop) {
+ByteFetch::ByteFetch(std::string url, std::uint64_t maxBytes, std::optional<std::string> postBody)
+    : thread_([this, url = std::move(url), maxBytes, post = std::move(postBody)](std::stop_token stop) {
         const std::string problem = FetchHttp(
             url, stop,
             [this](std::span<const std::uint8_t> piece) {
@@ -13,7 +13,7 @@ ByteFetch::ByteFetch(std::string url, std::uint64_t maxBytes)
               state_.bytes.insert(state_.bytes.end(), piece.begin(), piece.end());
               return true;
             },
-            maxBytes);
+            maxBytes, post ? &*post : nullptr);
         std::lock_guard lock(mu_);
         state_.done = true;
         state_.error = problem;

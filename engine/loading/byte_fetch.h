@@ -3,6 +3,7 @@
 // piece on its ticks, never waiting for the network.
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -12,7 +13,8 @@ namespace engine::loading {
 
 class ByteFetch {
  public:
-  ByteFetch(std::string url, std::uint64_t maxBytes);
+  // With `postBody` the request is a POST of it.
+  ByteFetch(std::string url, std::uint64_t maxBytes, std::optional<std::string> postBody = std::nullopt);
   // Stops the download and waits for its thread (a stop wakes the transfer at once).
   ~ByteFetch();
   ByteFetch(const ByteFetch&) = delete;

@@ -55,7 +55,8 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-std::string FetchHttp(const std::string& url, std::stop_token stop, const HttpSink& sink, std::uint64_t maxBytes) {
+std::string FetchHttp(const std::string& url, std::stop_token stop, const HttpSink& sink, std::uint64_t maxBytes,
+                      const std::string* postBody) {
   if (!CurlReady()) return "libcurl could not start";
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
@@ -80,6 +81,10 @@ std::string FetchHttp(const std::string& url, std::stop_token stop, const HttpSi
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &state);
+  if (postBody) {
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, postBody->c_str());
+  }
 
   Attachment attached(multi.get(), e);
   if (!attached.Ok()) return "libcurl could not start";

@@ -13,5 +13,7 @@ using HttpSink = std::function<bool(std::span<const std::uint8_t>)>;
 
 // Empty when the whole body was delivered, else why not ("HTTP status 404",
 // curl's reason, "cancelled", or "aborted" when the sink said stop). Bodies
-// larger than `maxBytes` are refused.
-std::string FetchHttp(const std::string& url, std::stop_token stop, const HttpSink& sink, std::uint64_t maxBytes);
+// larger than `maxBytes` are refused. With `postBody` the request is a POST of
+// those URL-encoded bytes.
+std::string FetchHttp(const std::string& url, std::stop_token stop, const HttpSink& sink, std::uint64_t maxBytes,
+                      const std::string* postBody = nullptr);

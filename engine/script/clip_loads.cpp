@@ -9,8 +9,8 @@
 #include "engine/data/url_variables.h"
 #include "engine/display/bitmap.h"
 #include "engine/display/movie_clip.h"
+#include "engine/loading/data_load_policy.h"
 #include "engine/loading/load_channel.h"
-#include "engine/loading/local_file.h"
 #include "engine/loading/movie_loader.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
@@ -19,12 +19,6 @@
 
 namespace engine::script {
 namespace {
-
-// The bytes of a local file URL, or nullopt when it cannot be read (or is over the movie limit).
-std::optional<std::vector<std::uint8_t>> ReadFileUrl(const std::string& url) {
-  // The query string (variables for the loaded movie) names no part of the file.
-  return loading::ReadLocalFile(loading::FileUrlPath(url.substr(0, url.find('?'))), kMaxMovieBytes);
-}
 
 bool IsSwf(std::span<const std::uint8_t> b) {
   return b.size() >= 8 && (b[0] == 'F' || b[0] == 'C' || b[0] == 'Z') && b[1] == 'W' && b[2] == 'S';
@@ -119,6 +113,14 @@ void ClipLoads::Add(Request request) {
   } else if (request.kind == Kind::Movie) {
     std::erase_if(pending_, same);
   }
+  if (request.kind == Kind::Movie) {
+    request.source.emplace(request.url, kMaxMovieBytes);
+  } else if (request.kind == Kind::Variables) {
+    const loading::LoadPermission permission = loading::CheckDataLoad(runner_.Security(), request.url);
+    // Refused variables fail as a missing file does.
+    if (!permission.allowed) std::fprintf(stderr, "tavlo: %s\n", permission.reason.c_str());
+    request.source.emplace(permission.allowed ? request.url : std::string(), loading::kMaxDataLoadBytes);
+  }
   pending_.push_back(std::move(request));
 }
 
@@ -132,16 +134,18 @@ void ClipLoads::MarkRoots(avm1::Tracer& tracer) {
 }
 
 void ClipLoads::BeforeFrame() {
-  auto due = std::move(pending_);
-  pending_.clear();
+  // Loads from the network wait for their whole body; the rest arrive now, in order.
+  std::vector<Request> due, waiting;
+  for (Request& r : pending_) (!r.source || r.source->Done() ? due : waiting).push_back(std::move(r));
+  pending_ = std::move(waiting);
   for (const Request& r : due) Arrive(r);
 }
 
 void ClipLoads::AfterFrame() {
   // A file that is not there fails at the end of the frame that asked for it.
   std::vector<Request> failed;
-  std::erase_if(pending_, [&](const Request& r) {
-    if (r.kind != Kind::Movie || r.cancelled || ReadFileUrl(r.url)) return false;
+  std::erase_if(pending_, [&](Request& r) {
+    if (r.kind != Kind::Movie || r.cancelled || !r.source || !r.source->Done() || r.source->Bytes()) return false;
     failed.push_back(r);
     return true;
   });
@@ -205,7 +209,8 @@ void ClipLoads::Arrive(const Request& request) {
     Broadcast(request.loader, "onLoadStart", {ref ? avm1::Value(static_cast<avm1::Object*>(ref)) : avm1::Value()});
     return;
   }
-  const auto bytes = ReadFileUrl(request.url);
+  const std::vector<std::uint8_t>* bytes =
+      request.source && request.source->Bytes() ? &*request.source->Bytes() : nullptr;
   if (request.kind == Kind::Variables) {
     auto target = request.level >= 0 ? TargetClip(request, false) : request.target.lock();
     if (!target || !bytes) return;

@@ -7,11 +7,13 @@
 // listeners hear onLoadInit.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/avm1/value.h"
 #include "engine/display/display_object.h"
+#include "engine/loading/url_bytes.h"
 
 namespace avm1 {
 class Object;
@@ -31,11 +33,12 @@ class ClipLoads {
   enum class Kind { Movie, Variables, Unload };
   struct Request {
     Kind kind = Kind::Movie;
-    std::string url;                      // absolute
-    std::weak_ptr<DisplayObject> target;  // the clip loaded into, when not a level
-    int level = -1;                       // the level loaded into, or -1
-    avm1::Object* loader = nullptr;       // the MovieClipLoader whose listeners hear of it
-    bool cancelled = false;               // unloaded before it arrived: it only starts
+    std::string url;                          // absolute
+    std::weak_ptr<DisplayObject> target;      // the clip loaded into, when not a level
+    int level = -1;                           // the level loaded into, or -1
+    avm1::Object* loader = nullptr;           // the MovieClipLoader whose listeners hear of it
+    bool cancelled = false;                   // unloaded before it arrived: it only starts
+    std::optional<loading::UrlBytes> source;  // the movie's or the variables' bytes, once asked for
   };
 
   explicit ClipLoads(ScriptRunner& runner) : runner_(runner) {}

@@ -381,11 +381,7 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
     const std::string window = args.size() > 1 ? vm.ToString(args[1]) : "";
     std::string method = args.size() > 2 ? vm.ToString(args[2]) : "";
     for (char& ch : method) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (url.rfind("FSCommand:", 0) == 0) {
-      vm.host().FsCommand(url.substr(10), window);
-    } else {
-      vm.host().GetUrl(url, window, method == "get" ? 1 : method == "post" ? 2 : 0);
-    }
+    vm.host().GetUrl(url, window, method == "get" ? 1 : method == "post" ? 2 : 0);
     return Value();
   });
   vm.Method(p, "loadMovie", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, false, false); });

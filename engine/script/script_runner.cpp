@@ -1,14 +1,15 @@
 #include "engine/script/script_runner.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "engine/data/loaded_text.h"
 #include "engine/display/button.h"
 #include "engine/display/button_input.h"
 #include "engine/display/edit_text.h"
 #include "engine/display/movie_clip.h"
+#include "engine/host/url_policy.h"
 #include "engine/loading/data_load_policy.h"
-#include "engine/loading/local_file.h"
 #include "engine/loading/url_resolve.h"
 #include "engine/script/clip_ref.h"
 #include "engine/script/field_editing.h"
@@ -20,6 +21,7 @@
 #include "engine/script/text_snapshot_class.h"
 #include "engine/script/text_variables.h"
 #include "engine/timeline_sound.h"
+#include "platform/control/fscommand.h"
 #include "swf/place_object.h"
 #include "swf/tag_codes.h"
 
@@ -253,9 +255,18 @@ void ScriptRunner::AfterFrameActions() {
   context_.fieldsToBind.clear();  // every bound field is brought up to date below
   if (!vm_) return;
   if (MovieClip* root = stage_.Root()) UpdateBoundFields(*this, *root);
-  auto due = std::move(answers_);
-  answers_.clear();
-  for (auto& a : due) vm_->FinishLoad(a.id, a.text ? &*a.text : nullptr);
+  // Loads whose bytes are in are answered in the order they were asked for.
+  std::vector<TextLoadInFlight> due, waiting;
+  for (TextLoadInFlight& load : textLoads_) (load.bytes.Done() ? due : waiting).push_back(std::move(load));
+  textLoads_ = std::move(waiting);
+  for (const TextLoadInFlight& load : due) {
+    if (const auto& bytes = load.bytes.Bytes()) {
+      const std::string text = data::DecodeLoadedText(*bytes);
+      vm_->FinishLoad(load.id, &text);
+    } else {
+      vm_->FinishLoad(load.id, nullptr);
+    }
+  }
   streams_.Advance(*vm_, context_.frameIntervalMs);
   vm_->AdvanceTimers(context_.frameIntervalMs);
   if (auto* sound = dynamic_cast<TimelineSound*>(context_.sound)) soundsPlaying_.Deliver(*vm_, sound->GetMixer());
@@ -290,11 +301,24 @@ std::string ScriptRunner::SandboxType() {
   return context_.useNetwork ? "localWithNetwork" : "localWithFile";
 }
 
+loading::MovieSecurity ScriptRunner::Security() const {
+  loading::MovieSecurity movie;
+  movie.url = context_.movieUrl;
+  movie.swfVersion = context_.swfVersion;
+  movie.useNetwork = context_.useNetwork;
+  return movie;
+}
+
 bool ScriptRunner::LoadText(const avm1::TextLoad& load) {
-  Answer answer{load.id, std::nullopt};
-  if (const auto bytes = loading::ReadLocalFile(loading::FileUrlPath(ResolveUrl(load.url)), loading::kMaxDataLoadBytes))
-    answer.text = data::DecodeLoadedText(*bytes);
-  answers_.push_back(std::move(answer));
+  std::string url = ResolveUrl(load.url);
+  if (const loading::LoadPermission permission = loading::CheckDataLoad(Security(), url); !permission.allowed) {
+    // Refused: the load fails after the frame, as a missing file does.
+    std::fprintf(stderr, "tavlo: %s\n", permission.reason.c_str());
+    url.clear();
+  }
+  std::optional<std::string> post;
+  if (load.post) post = load.body;
+  textLoads_.push_back({load.id, loading::UrlBytes(url, loading::kMaxDataLoadBytes, std::move(post))});
   return true;
 }
 
@@ -317,11 +341,96 @@ double ScriptRunner::WallClockMs() {
 }
 
 void ScriptRunner::GetUrl(std::string_view url, std::string_view target, int method) {
-  if (context_.getUrl) context_.getUrl(url, target, method);
+  using Kind = host::GetUrlDecision::Kind;
+  host::GetUrlDecision d = host::DecideGetUrl(url, target, context_.movieUrl);
+  switch (d.kind) {
+    case Kind::FsCommand:
+      FsCommand(d.command, d.args);
+      break;
+    case Kind::LoadLevel:
+    case Kind::UnloadLevel: {
+      avm1::TargetLoad load;
+      load.url = d.kind == Kind::LoadLevel ? d.url : std::string();
+      load.level = d.level;
+      load.method = method;
+      LoadIntoTarget(load);
+      break;
+    }
+    case Kind::OpenOnDesktop:
+      if (context_.openUrl) context_.openUrl(d.url);
+      break;
+    case Kind::Refused:
+      std::fprintf(stderr, "tavlo: %s\n", d.reason.c_str());
+      break;
+    case Kind::Ignored:
+      break;
+  }
 }
 
-void ScriptRunner::FsCommand(std::string_view command, std::string_view) {
-  if (command == "quit") context_.quitRequested = true;
+void ScriptRunner::FsCommand(std::string_view command, std::string_view args) {
+  using Kind = platform::FsCommandAction::Kind;
+  const platform::FsCommandAction action = platform::InterpretFsCommand(command, args);
+  switch (action.kind) {
+    case Kind::Quit:
+      context_.quitRequested = true;
+      break;
+    case Kind::AllowScale:
+      // The stand-alone player keeps the movie at its own size while scaling is not allowed.
+      stage_.SetScaleMode(action.flag ? ScaleMode::ShowAll : ScaleMode::NoScale);
+      break;
+    case Kind::ShowMenu:
+      SetStageShowMenu(action.flag);
+      break;
+    default:
+      break;
+  }
+  if (context_.fsCommand) context_.fsCommand(command, args);
+}
+
+namespace {
+constexpr std::pair<ScaleMode, const char*> kScaleModeNames[] = {{ScaleMode::ShowAll, "showAll"},
+                                                                 {ScaleMode::NoBorder, "noBorder"},
+                                                                 {ScaleMode::ExactFit, "exactFit"},
+                                                                 {ScaleMode::NoScale, "noScale"}};
+}  // namespace
+
+std::string ScriptRunner::StageScaleMode() {
+  for (const auto& [mode, name] : kScaleModeNames)
+    if (mode == stage_.GetScaleMode()) return name;
+  return "showAll";
+}
+
+void ScriptRunner::SetStageScaleMode(std::string_view name) {
+  for (const auto& [mode, known] : kScaleModeNames)
+    if (name == known) stage_.SetScaleMode(mode);
+}
+
+std::string ScriptRunner::StageAlign() {
+  const engine::StageAlign a = stage_.GetAlign();
+  std::string name;
+  if (a.y != 0) name += a.y < 0 ? 'T' : 'B';
+  if (a.x != 0) name += a.x < 0 ? 'L' : 'R';
+  return name;
+}
+
+void ScriptRunner::SetStageAlign(std::string_view name) {
+  // The Stage class gives "T", "B", "L", "R", two of them, or "" (centred).
+  engine::StageAlign a;
+  for (const char c : name) {
+    if (c == 'T' || c == 'B') a.y = c == 'T' ? -1 : 1;
+    if (c == 'L' || c == 'R') a.x = c == 'L' ? -1 : 1;
+  }
+  stage_.SetAlign(a);
+}
+
+double ScriptRunner::StageWidth() {
+  const bool view = stage_.GetScaleMode() == ScaleMode::NoScale && stage_.ViewWidth() > 0;
+  return view ? stage_.ViewWidth() : stage_.Width();
+}
+
+double ScriptRunner::StageHeight() {
+  const bool view = stage_.GetScaleMode() == ScaleMode::NoScale && stage_.ViewHeight() > 0;
+  return view ? stage_.ViewHeight() : stage_.Height();
 }
 
 void ScriptRunner::StartDrag(DisplayObject& object, bool lockCenter, const double* rect) {

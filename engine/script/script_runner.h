@@ -18,6 +18,8 @@
 #include "engine/avm1/vm.h"
 #include "engine/context.h"
 #include "engine/display/stage.h"
+#include "engine/loading/data_load_policy.h"
+#include "engine/loading/url_bytes.h"
 #include "engine/render/renderer.h"
 #include "engine/script/clip_loads.h"
 #include "engine/script/focus.h"
@@ -54,8 +56,11 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void GetUrl(std::string_view url, std::string_view target, int method) override;
   void FsCommand(std::string_view command, std::string_view args) override;
   void MarkRoots(avm1::Tracer& tracer) override;
-  // Local files relative to the movie, read now and answered after the frame.
+  // Local files relative to the movie (read now) and http(s) bodies (arriving on a
+  // worker thread), each answered after the frame in which all of it is in.
   bool LoadText(const avm1::TextLoad& load) override;
+  // The movie's sandbox, which data loads are checked against.
+  loading::MovieSecurity Security() const;
   void LoadIntoTarget(const avm1::TargetLoad& load) override;
   avm1::Object* Level(int n) override;
   std::optional<render::Bitmap> LibraryBitmap(std::string_view name) override;
@@ -68,8 +73,14 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   int LastKeyCode() override { return lastKeyCode_; }
   int LastKeyAscii() override { return lastKeyAscii_; }
   bool ShowMouse(bool show) override { return std::exchange(mouseShown_, show); }
-  double StageWidth() override { return stage_.Width(); }
-  double StageHeight() override { return stage_.Height(); }
+  // The movie's size, or the view's while the movie is not scaled (once the host gives one).
+  double StageWidth() override;
+  double StageHeight() override;
+  // Stage.scaleMode and Stage.align are the stage's own: they lay the movie on the view.
+  std::string StageScaleMode() override;
+  void SetStageScaleMode(std::string_view mode) override;
+  std::string StageAlign() override;
+  void SetStageAlign(std::string_view align) override;
 
   // The movie's machine, made on first need with the movie's version.
   avm1::Vm& Machine();
@@ -109,6 +120,8 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   NetStreams& Streams() { return streams_; }
   // Runs a registered class's constructor on a clip once (attachMovie or its construct event).
   void Construct(ClipRef& clip);
+  // Calls broadcastMessage(message) on the global object `object` (Mouse, Key, Stage) when scripts run.
+  void BroadcastListeners(std::string_view object, std::string_view message);
 
  private:
   avm1::Vm& Created();
@@ -122,7 +135,6 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void FollowPointer();
   // Sends `events` to every clip on the list (mouse and key clip events).
   void Broadcast(std::uint32_t events);
-  void BroadcastListeners(std::string_view object, std::string_view message);
 
   Context& context_;
   Stage& stage_;
@@ -138,11 +150,12 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   std::set<int> keysDown_;
   int lastKeyCode_ = 0, lastKeyAscii_ = 0;
   bool mouseShown_ = true;
-  struct Answer {
+  // Script text loads (XML, LoadVars) until their bytes are in; answered after a frame.
+  struct TextLoadInFlight {
     std::uint32_t id;
-    std::optional<std::string> text;  // nullopt: the load failed
+    loading::UrlBytes bytes;
   };
-  std::vector<Answer> answers_;
+  std::vector<TextLoadInFlight> textLoads_;
   SoundCompletions soundsPlaying_;
   NetStreams streams_;
   Focus focus_{*this};

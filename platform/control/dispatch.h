@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -36,7 +37,15 @@ constexpr std::int32_t Menu = 135;
 constexpr std::int32_t Quality2 = 141;
 constexpr std::int32_t TSetProperty = 153;
 constexpr std::int32_t TSetPropertyNum = 157;
+// Events the control fires to its container.
+constexpr std::int32_t FSCommand = 150;  // (command, args): a movie's fscommand
 }  // namespace dispid
+
+// An event a control fires to its container: the event's dispatch id and its arguments.
+struct ControlEvent {
+  std::int32_t dispatchId = 0;
+  std::vector<Variant> args;
+};
 
 // Pixels a control draws into: premultiplied 32-bit ARGB, native-endian
 // 0xAARRGGBB words (cairo's ARGB32 and SDL's ARGB8888 layout), rows `stride`
@@ -103,8 +112,9 @@ class ControlSite {
   virtual void SetFrameInterval(std::uint32_t /*intervalMs*/) {}
   // The control's picture changed inside `rect` (window coordinates).
   virtual void Invalidate(const Rect& /*rect*/) {}
-  // A movie's fscommand(command, args) for the host.
-  virtual void FsCommand(const WString& /*command*/, const WString& /*args*/) {}
+  // Fires an event to the container. It arrives after the control's current call
+  // returns, so the container may call the control again from its handler.
+  virtual void FireEvent(ControlEvent /*event*/) {}
   // A movie asks the desktop to open an http, https or mailto URL.
   virtual void OpenUrl(const std::string& /*url*/) {}
 };

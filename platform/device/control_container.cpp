@@ -2,6 +2,7 @@
 // factories, passes it its window's paint, size, stylus, key and frame-timer
 // messages, and gives it the site's services.
 #include <algorithm>
+#include <deque>
 
 #include "platform/device.h"
 
@@ -10,6 +11,11 @@ struct Device::HostedControl final : ControlSite {
   std::uint64_t NowMs() const override { return device.clock_.NowMs(); }
   std::string HostPath(const WString& path) const override { return device.files_.HostPath(path); }
   void OpenUrl(const std::string& url) override { device.OpenUrl(url); }
+  void FireEvent(ControlEvent event) override {
+    if (!hwnd) return;
+    events.push_back(std::move(event));
+    if (events.size() == 1) device.PostMessage(hwnd, wndclass::kControlEventsPending);
+  }
   void SetFrameInterval(std::uint32_t intervalMs) override {
     interval = intervalMs;
     if (!hwnd) return;  // started once the window exists
@@ -28,7 +34,23 @@ struct Device::HostedControl final : ControlSite {
   std::unique_ptr<DispatchControl> control;
   HWND hwnd = 0;
   std::uint32_t interval = 0;
+  std::deque<ControlEvent> events;  // fired, not yet delivered to the parent
 };
+
+void Device::DeliverControlEvents(HWND hwnd) {
+  auto it = controls_.find(hwnd);
+  const Window* w = Find(hwnd);
+  if (it == controls_.end() || !w) return;
+  // The hosted control stays alive while its parent handles an event that destroys it.
+  const std::shared_ptr<HostedControl> hosted = it->second;
+  const HWND parent = w->parent;
+  const UINT id = w->id;
+  while (!hosted->events.empty() && controls_.contains(hwnd)) {
+    const ControlEvent event = std::move(hosted->events.front());
+    hosted->events.pop_front();
+    if (parent) SendMessage(parent, WM_CONTROLEVENT, id, reinterpret_cast<LPARAM>(&event));
+  }
+}
 
 LRESULT Device::ControlHostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   DispatchControl* c = ControlOf(h);
@@ -55,6 +77,9 @@ LRESULT Device::ControlHostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CHAR:
       c->Key({true, 0, static_cast<char32_t>(wp)});
+      return 0;
+    case wndclass::kControlEventsPending:
+      DeliverControlEvents(h);
       return 0;
     default:
       return BaseDefProc(h, msg, wp, lp);

@@ -53,5 +53,7 @@ inline constexpr char FileDialog[] = "OpenFileDialog";
 inline constexpr char ControlHost[] = "ControlHost";
 // The timer id of a hosted control's frame timer (ControlSite::SetFrameInterval).
 inline constexpr unsigned kControlFrameTimer = 0x7A10;
+// Posted to a hosted control's window when it has fired events not yet delivered.
+inline constexpr unsigned kControlEventsPending = 0x0359;
 inline constexpr char OtherProgram[] = "OtherProgram";
 }  // namespace wndclass

@@ -27,6 +27,7 @@ const MessageMap* CPlayerView::GetMessageMap() const {
           msgmap::OnHScroll<&CPlayerView::OnHScroll>(),
           msgmap::OnKey<&CPlayerView::OnKeyUp>(WM_KEYUP),
           msgmap::Plain<&CPlayerView::OnDestroy>(WM_DESTROY),
+          msgmap::Raw<&CPlayerView::OnControlEvent>(WM_CONTROLEVENT),
           msgmap::Command<&CPlayerView::OnPlayPause>(ID_PLAY_PAUSE),
           msgmap::Command<&CPlayerView::OnPause>(ID_PAUSE),
           msgmap::Command<&CPlayerView::OnStop>(ID_STOP),

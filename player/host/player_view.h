@@ -64,6 +64,9 @@ class CPlayerView : public CWnd {
   void ToggleFullScreen();
   void OnToggleFullScreen();
   void OnFullScreenHotKey(UINT vk);
+  // The control's events (WM_CONTROLEVENT); a movie's fscommand.
+  LRESULT OnControlEvent(WPARAM id, LPARAM event);
+  void OnFSCommand(const WString& command, const WString& args);
   void RegisterHotKeys();
   void UnregisterHotKeys();
 

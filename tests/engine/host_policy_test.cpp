@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/host/fscommand.h"
 #include "engine/host/url_policy.h"
+#include "platform/control/fscommand.h"
 
 namespace {
 
 using engine::host::DecideGetUrl;
-using engine::host::FsCommandAction;
 using engine::host::GetUrlDecision;
+using platform::FsCommandAction;
 using Kind = FsCommandAction::Kind;
 
 TEST(FsCommand, StandAlonePlayerTable) {
@@ -34,7 +34,7 @@ TEST(FsCommand, StandAlonePlayerTable) {
       {"", "", {Kind::None, false}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(engine::host::InterpretFsCommand(c.command, c.args), c.action) << c.command << " " << c.args;
+    EXPECT_EQ(platform::InterpretFsCommand(c.command, c.args), c.action) << c.command << " " << c.args;
 }
 
 TEST(GetUrl, Decisions) {

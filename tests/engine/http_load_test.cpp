@@ -14,7 +14,10 @@
 #include <thread>
 
 #include "engine/loading/movie_loader.h"
+#include "engine/player.h"
 #include "engine_fixture.h"
+#include "swf/stream_decoder.h"
+#include "tests/engine/avm1_test_support.h"
 
 namespace {
 
@@ -284,6 +287,40 @@ TEST(HttpLoad, DestroyingTheEngineCancelsADownload) {
   // The server holds the rest back; destruction must not wait for it.
   engine.reset();
   SUCCEED();
+}
+
+// Scripts load variables over http as they do from files: loadVariablesNum
+// sets them on the level and its onData hears of it once the whole body is in.
+TEST(HttpLoad, ScriptsLoadVariablesFromTheNetworkWithoutWaitingForIt) {
+  TinyHttpServer server(
+      {Response{"200 OK", Bytes{'g', 'r', 'e', 'e', 't', 'i', 'n', 'g', '=', 'h', 'i', '%', '2', '1'}, 4}});
+  avm1test::Asm a;
+  namespace act = swf::action;
+  a.Str(server.Url("/vars.txt")).Str("_level0").Rec(act::GetUrl2, {0x80});  // loadVariablesNum
+  a.Str("this").Op(act::GetVariable).Str("onData");
+  avm1test::Asm body;
+  body.Str("greeting").Op(act::GetVariable).Op(act::Trace);
+  a.Rec(act::DefineFunction, {0, 0, 0, static_cast<std::uint8_t>(body.b.size()), 0});
+  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
+  a.Op(act::SetMember);
+  a.b.push_back(0);
+  SwfMovie m = MakeSimpleMovie(100, 100, 1);
+  m.version = 8;
+  m.tags.insert(m.tags.begin(), SwfTag{swf::tag::DoAction, a.b, false});
+  std::string log;
+  engine::Player player([&log](std::string_view line) { log += std::string(line) + "\n"; });
+  player.GetContext().movieUrl = "file:///movies/main.swf";
+  player.SetMovie(std::make_shared<LoadResult>(DecodeSwf(WriteSwf(m))));
+  player.Start(0);
+  // Half the body is in: frames go on, nothing is set yet.
+  for (int i = 0; i < 5; ++i) player.RunFrame();
+  EXPECT_EQ(log, "");
+  server.Release();
+  ASSERT_TRUE(PollUntil([&] {
+    player.RunFrame();
+    return !log.empty();
+  }));
+  EXPECT_EQ(log, "hi!\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/host/fscommand.h"
+#include "platform/control/fscommand.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace engine::host {
+namespace platform {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool SplitFsCommandUrl(std::string_view url, std::string_view& command) {
   return true;
 }
 
-}  // namespace engine::host
+}  // namespace platform

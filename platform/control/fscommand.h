@@ -1,9 +1,9 @@
 #pragma once
 // fscommand(command, args) as the reference's stand-alone player takes it,
-// as a value the movie control carries out. Commands match in any case.
+// as a value the movie control and its container act on. Commands match in any case.
 #include <string_view>
 
-namespace engine::host {
+namespace platform {
 
 struct FsCommandAction {
   enum class Kind {
@@ -26,4 +26,4 @@ FsCommandAction InterpretFsCommand(std::string_view command, std::string_view ar
 // the command when `url` has that prefix (in any case), else empty and false.
 bool SplitFsCommandUrl(std::string_view url, std::string_view& command);
 
-}  // namespace engine::host
+}  // namespace platform
