@@ -8,6 +8,7 @@
 #include "engine/loading/http_fetch.h"
 #include "engine/loading/movie_loader.h"
 #include "engine/loading/movie_url.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -249,6 +250,17 @@ void MovieControl::Key(const KeyInput& input) {
     typed.kind = InputEvent::Kind::TextInput;
     typed.character = input.character;
     player_->Input(typed);
+  }
+  // The editing keys edit the focused text field.
+  static constexpr std::pair<std::uint32_t, const char*> kEditingKeys[] = {
+      {VK_BACK, "Backspace"},    {VK_DELETE, "Delete"},     {VK_LEFT, "MoveLeft"}, {VK_RIGHT, "MoveRight"},
+      {VK_HOME, "MoveLeftLine"}, {VK_END, "MoveRightLine"}, {VK_RETURN, "Enter"}};
+  for (const auto& [key, code] : kEditingKeys) {
+    if (!input.down || input.virtualKey != key) continue;
+    InputEvent edit;
+    edit.kind = InputEvent::Kind::TextControl;
+    edit.control = code;
+    player_->Input(edit);
   }
   InvalidateWindow();
 }

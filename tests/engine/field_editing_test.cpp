@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/movie_control.h"
 #include "engine/text/restrict.h"
+#include "platform/messages.h"
+#include "platform/text.h"
 #include "tests/engine/scripted_movie.h"
+#include "tests/support/sim_device.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -214,6 +219,55 @@ TEST(Restrict, PatternsAllowWhatTheyName) {
     for (const char32_t* p = c.refused; *p; ++p)
       EXPECT_FALSE(engine::text::RestrictAllows(c.pattern, *p)) << static_cast<int>(*p);
   }
+}
+
+// The device's keys reach the movie control's window as key and character
+// messages: characters type, and the editing keys edit the focused field.
+TEST(FieldEditing, TheDevicesKeysTypeIntoTheFocusedField) {
+  Asm a = FocusedField("", [](Asm& b) { Set(b, "t", "type", "input"); });
+  // t.onChanged = function () { trace(t.text); }
+  Asm body;
+  Get(body, "t", "text").Op(act::Trace);
+  a.Str("t").Op(act::GetVariable).Str("onChanged");
+  Bytes def = {0};
+  PutU16(def, 0);
+  PutU16(def, static_cast<std::uint16_t>(body.b.size()));
+  a.Rec(act::DefineFunction, def);
+  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
+  a.Op(act::SetMember);
+  a.b.push_back(0);
+  SwfMovie m = MakeSimpleMovie(100, 100, 1);
+  m.version = 8;
+  m.tags.insert(m.tags.begin(), SwfTag{swf::tag::DoAction, a.b, false});
+  TempDir dir("tavlo-typing");
+  WriteFileBytes(dir.Path() + "/typing.swf", WriteSwf(m));
+
+  SimDevice sim(dir.Path());
+  std::string log;
+  sim.device.RegisterControl(kFlashClassId, engine::MovieControlFactory({}, [&log](std::string_view line) {
+                               log += std::string(line) + "\n";
+                             }));
+  const HWND hwnd = sim.device.CreateControl(kFlashClassId, u"", 0, {0, 0, 100, 100}, 0, 1);
+  ASSERT_NE(hwnd, 0u);
+  sim.device.EnableWindow(hwnd, true);  // a container enables the control it hosts
+  DispatchControl* control = sim.device.ControlOf(hwnd);
+  const Variant movie = FromUtf8("file://" + dir.Path() + "/typing.swf");
+  control->Invoke(dispid::Movie, InvokeKind::Put, std::span(&movie, 1));
+  ASSERT_EQ(VariantToInt(control->Invoke(dispid::ReadyState, InvokeKind::Get, {})), 4)
+      << ToUtf8(VariantToText(control->Invoke(dispid::EngineLoadError, InvokeKind::Get, {})));
+  auto press = [&](UINT vk, char32_t typed) {
+    sim.device.SendMessage(hwnd, WM_KEYDOWN, vk);
+    if (typed) sim.device.SendMessage(hwnd, WM_CHAR, typed);
+    sim.device.SendMessage(hwnd, WM_KEYUP, vk);
+  };
+  press('H', U'h');
+  press('I', U'i');
+  press(VK_LEFT, 0);
+  press('1', U'!');
+  press(VK_BACK, U'\b');
+  press(VK_END, 0);
+  press(VK_RETURN, U'\r');  // a single-line field takes no line end
+  EXPECT_EQ(log, "h\nhi\nh!i\nhi\n");
 }
 
 }  // namespace
