@@ -48,6 +48,23 @@ class Asm {
   Asm& Reg(std::uint8_t r) { return Rec(swf::action::Push, {4, r}); }
   Asm& Undef() { return Rec(swf::action::Push, {3}); }
   Asm& Trace(const std::string& s) { return Str(s).Op(swf::action::Trace); }
+  // Pushes `function (params...) { body }`.
+  Asm& Function(const Asm& body, const std::vector<std::string>& params = {}) {
+    std::vector<std::uint8_t> def{0};  // no name
+    auto put16 = [&def](std::size_t v) {
+      def.push_back(static_cast<std::uint8_t>(v));
+      def.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    put16(params.size());
+    for (const auto& p : params) {
+      def.insert(def.end(), p.begin(), p.end());
+      def.push_back(0);
+    }
+    put16(body.b.size());
+    Rec(swf::action::DefineFunction, def);
+    b.insert(b.end(), body.b.begin(), body.b.end());
+    return *this;
+  }
   // Branch with a 16-bit offset relative to the next action.
   Asm& Branch(std::uint8_t code, std::int16_t off) {
     return Rec(code, {static_cast<std::uint8_t>(off), static_cast<std::uint8_t>(off >> 8)});

@@ -148,14 +148,9 @@ TEST(ClipLoads, MovieClipLoaderTellsItsListenersInTheReferenceOrder) {
 TEST(ClipLoads, LoadVariablesSetsUrlEncodedPairsOnTheTargetAndFiresItsDataEvent) {
   Asm main1;
   GetUrl2(main1, "vars.txt", "_level0", 0x80);  // loadVariablesNum
-  main1.Str("this").Op(act::GetVariable).Str("onData");
-  Bytes def = {0, 0, 0};
   Asm body;
   body.Str("greeting").Op(act::GetVariable).Op(act::Trace);
-  def.push_back(static_cast<std::uint8_t>(body.b.size())), def.push_back(0);
-  main1.Rec(act::DefineFunction, def);
-  main1.b.insert(main1.b.end(), body.b.begin(), body.b.end());
-  main1.Op(act::SetMember);
+  main1.Str("this").Op(act::GetVariable).Str("onData").Function(body).Op(act::SetMember);
   LoadingMovie run({{DoAction(main1)}, {}});
   run.Write("vars.txt", Bytes{'g', 'r', 'e', 'e', 't', 'i', 'n', 'g', '=', 'h', 'i', '%', '2', '1'});
   run.player.Start(0);

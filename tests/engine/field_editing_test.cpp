@@ -228,19 +228,10 @@ TEST(FieldEditing, TheDevicesKeysTypeIntoTheFocusedField) {
   // t.onChanged = function () { trace(t.text); }
   Asm body;
   Get(body, "t", "text").Op(act::Trace);
-  a.Str("t").Op(act::GetVariable).Str("onChanged");
-  Bytes def = {0};
-  PutU16(def, 0);
-  PutU16(def, static_cast<std::uint16_t>(body.b.size()));
-  a.Rec(act::DefineFunction, def);
-  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
-  a.Op(act::SetMember);
-  a.b.push_back(0);
-  SwfMovie m = MakeSimpleMovie(100, 100, 1);
-  m.version = 8;
-  m.tags.insert(m.tags.begin(), SwfTag{swf::tag::DoAction, a.b, false});
+  const Asm handler = scripted::SetHandler("t", "onChanged", body);
+  a.b.insert(a.b.end(), handler.b.begin(), handler.b.end());
   TempDir dir("tavlo-typing");
-  WriteFileBytes(dir.Path() + "/typing.swf", WriteSwf(m));
+  WriteFileBytes(dir.Path() + "/typing.swf", scripted::ScriptMovieBytes(a));
 
   SimDevice sim(dir.Path());
   std::string log;

@@ -25,14 +25,7 @@ Asm FocusListener() {
   body.Op(act::Trace);
   Asm a;
   a.Str("l").Num(0).Str("Object").Op(act::NewObject).Op(act::SetVariable);
-  a.Str("l").Op(act::GetVariable).Str("onSetFocus");
-  Bytes def = {0};
-  PutU16(def, 2);
-  for (char c : std::string("o\0n\0", 4)) def.push_back(static_cast<std::uint8_t>(c));
-  PutU16(def, static_cast<std::uint16_t>(body.b.size()));
-  a.Rec(act::DefineFunction, def);
-  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
-  a.Op(act::SetMember);
+  a.Str("l").Op(act::GetVariable).Str("onSetFocus").Function(body, {"o", "n"}).Op(act::SetMember);
   a.Str("l").Op(act::GetVariable).Num(1).Str("Selection").Op(act::GetVariable).Str("addListener");
   a.Op(act::CallMethod).Op(act::Pop);
   return a;

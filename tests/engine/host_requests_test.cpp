@@ -8,8 +8,7 @@
 
 #include "engine/player.h"
 #include "swf/stream_decoder.h"
-#include "tests/engine/avm1_test_support.h"
-#include "tests/support/swf_writer.h"
+#include "tests/engine/scripted_movie.h"
 
 namespace {
 
@@ -18,18 +17,13 @@ namespace act = swf::action;
 
 struct HostRun {
   explicit HostRun(const Asm& script) : player([this](std::string_view line) { log += std::string(line) + "\n"; }) {
-    Bytes code = script.b;
-    code.push_back(0);
-    SwfMovie m = MakeSimpleMovie(100, 100, 1);
-    m.version = 8;
-    m.tags.insert(m.tags.begin(), SwfTag{swf::tag::DoAction, code, false});
     engine::Context& c = player.GetContext();
     c.movieUrl = "file:///movies/game/main.swf";
     c.openUrl = [this](const std::string& url) { opened.push_back(url); };
     c.fsCommand = [this](std::string_view command, std::string_view args) {
       commands.push_back(std::string(command) + "|" + std::string(args));
     };
-    player.SetMovie(std::make_shared<LoadResult>(DecodeSwf(WriteSwf(m))));
+    player.SetMovie(std::make_shared<LoadResult>(DecodeSwf(scripted::ScriptMovieBytes(script))));
     player.Start(0);
   }
   std::string log;
@@ -91,11 +85,15 @@ TEST(HostRequests, AnUnscaledStageIsTheViewAlignedAsAskedAndHearsItsResizes) {
   Asm body;
   body.Str("Stage").Op(act::GetVariable).Str("width").Op(act::GetMember).Str("x").Op(act::Add2);
   body.Str("Stage").Op(act::GetVariable).Str("height").Op(act::GetMember).Op(act::Add2).Op(act::Trace);
-  a.Str("onResize");
-  Bytes def = {0, 0, 0, static_cast<std::uint8_t>(body.b.size()), 0};
-  a.Rec(act::DefineFunction, def);
-  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
-  a.Num(1).Op(act::InitObject).Num(1).Str("Stage").Op(act::GetVariable).Str("addListener").Op(act::CallMethod);
+  a.Str("onResize")
+      .Function(body)
+      .Num(1)
+      .Op(act::InitObject)
+      .Num(1)
+      .Str("Stage")
+      .Op(act::GetVariable)
+      .Str("addListener")
+      .Op(act::CallMethod);
   a.Op(act::Pop);
   HostRun run(a);
   run.player.SetViewSize(240, 320);

@@ -18,6 +18,7 @@
 #include "engine_fixture.h"
 #include "swf/stream_decoder.h"
 #include "tests/engine/avm1_test_support.h"
+#include "tests/engine/scripted_movie.h"
 
 namespace {
 
@@ -297,20 +298,13 @@ TEST(HttpLoad, ScriptsLoadVariablesFromTheNetworkWithoutWaitingForIt) {
   avm1test::Asm a;
   namespace act = swf::action;
   a.Str(server.Url("/vars.txt")).Str("_level0").Rec(act::GetUrl2, {0x80});  // loadVariablesNum
-  a.Str("this").Op(act::GetVariable).Str("onData");
   avm1test::Asm body;
   body.Str("greeting").Op(act::GetVariable).Op(act::Trace);
-  a.Rec(act::DefineFunction, {0, 0, 0, static_cast<std::uint8_t>(body.b.size()), 0});
-  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
-  a.Op(act::SetMember);
-  a.b.push_back(0);
-  SwfMovie m = MakeSimpleMovie(100, 100, 1);
-  m.version = 8;
-  m.tags.insert(m.tags.begin(), SwfTag{swf::tag::DoAction, a.b, false});
+  a.Str("this").Op(act::GetVariable).Str("onData").Function(body).Op(act::SetMember);
   std::string log;
   engine::Player player([&log](std::string_view line) { log += std::string(line) + "\n"; });
   player.GetContext().movieUrl = "file:///movies/main.swf";
-  player.SetMovie(std::make_shared<LoadResult>(DecodeSwf(WriteSwf(m))));
+  player.SetMovie(std::make_shared<LoadResult>(DecodeSwf(scripted::ScriptMovieBytes(a))));
   player.Start(0);
   // Half the body is in: frames go on, nothing is set yet.
   for (int i = 0; i < 5; ++i) player.RunFrame();

@@ -16,17 +16,6 @@ SwfTag Remove(std::uint16_t depth) {
   return t;
 }
 
-// Pushes an anonymous function with `body`.
-Asm Function(const Asm& body) {
-  Asm a;
-  Bytes def = {0};  // no name
-  PutU16(def, 0);   // no parameters
-  PutU16(def, static_cast<std::uint16_t>(body.b.size()));
-  a.Rec(act::DefineFunction, def);
-  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
-  return a;
-}
-
 Asm& Call(Asm& a, const std::string& object, const std::string& method) {
   a.Num(0).Str(object).Op(act::GetVariable).Str(method).Op(act::CallMethod).Op(act::Pop);
   return a;
@@ -54,10 +43,7 @@ TEST(RemovedClipScripts, AFunctionWhoseClipIsGoneRunsOnItsThisClipOrTheRoot) {
   Asm show;
   show.Str("").Num(11).Op(act::GetProperty).Op(act::Trace);  // _target
   Asm define;                                                // _root.f = function() { trace(_target); }
-  define.Str("_root").Op(act::GetVariable).Str("f");
-  Asm fn = Function(show);
-  define.b.insert(define.b.end(), fn.b.begin(), fn.b.end());
-  define.Op(act::SetMember);
+  define.Str("_root").Op(act::GetVariable).Str("f").Function(show).Op(act::SetMember);
   Asm calls;
   Call(calls, "other", "f");
   calls.Str("other").Op(act::GetVariable).Str("f").Str("f").Op(act::GetVariable).Op(act::SetMember);

@@ -87,19 +87,26 @@ inline SwfTag PlaceClip(std::uint16_t depth, std::uint16_t id, const std::string
   return t;
 }
 
+// `name = function() { body }` on the object at `path`.
+inline Asm SetHandler(const std::string& path, const std::string& name, const Asm& body) {
+  Asm a;
+  a.Str(path).Op(act::GetVariable).Str(name).Function(body).Op(act::SetMember);
+  return a;
+}
+
 // `name = function() { trace(text); }` on the object at `path`.
 inline Asm SetHandler(const std::string& path, const std::string& name, const std::string& text) {
   Asm body;
   body.Trace(text);
-  Asm a;
-  a.Str(path).Op(act::GetVariable).Str(name);
-  Bytes def = {0};  // no name
-  PutU16(def, 0);   // no parameters
-  PutU16(def, static_cast<std::uint16_t>(body.b.size()));
-  a.Rec(act::DefineFunction, def);
-  a.b.insert(a.b.end(), body.b.begin(), body.b.end());
-  a.Op(act::SetMember);
-  return a;
+  return SetHandler(path, name, body);
+}
+
+// A one-frame movie of the given version whose frame runs `script`.
+inline Bytes ScriptMovieBytes(const Asm& script, int version = 8) {
+  SwfMovie m = MakeSimpleMovie(100, 100, 1);
+  m.version = static_cast<std::uint8_t>(version);
+  m.tags.insert(m.tags.begin(), DoAction(script));
+  return WriteSwf(m);
 }
 
 struct ScriptedMovie {

@@ -68,13 +68,7 @@ Mixed RunSound(const Asm& script, int frames) {
   make.Str("Hum").Num(1).Str("s").Op(act::GetVariable).Str("attachSound").Op(act::CallMethod).Op(act::Pop);
   Asm handler;
   handler.Trace("complete");
-  make.Str("s").Op(act::GetVariable).Str("onSoundComplete");
-  Bytes def = {0};
-  PutU16(def, 0);
-  PutU16(def, static_cast<std::uint16_t>(handler.b.size()));
-  make.Rec(act::DefineFunction, def);
-  make.b.insert(make.b.end(), handler.b.begin(), handler.b.end());
-  make.Op(act::SetMember);
+  make.Str("s").Op(act::GetVariable).Str("onSoundComplete").Function(handler).Op(act::SetMember);
   SwfMovie m = MakeSimpleMovie(100, 100, 0);
   m.version = 8;
   m.frameCount = static_cast<std::uint16_t>(frames);
