@@ -61,10 +61,14 @@ cairo_surface_t* GradientRamp(const swf::Gradient& g, const swf::ColorTransform&
   auto color = [&](const swf::GradientStop& s) { return opaque ? swf::Rgba{0, 0, 0, 255} : cx.Apply(s.color); };
   const bool linearLight = g.interpolation == swf::InterpolationMode::LinearRgb;
   // Each stop lies at least one entry past the one before, so stops that
-  // share a ratio each get an entry.
+  // share a ratio each get an entry. A stop moved that way is a hard edge:
+  // its entry still shows the stop before it.
   std::vector<int> ratios;
-  for (const swf::GradientStop& s : g.stops)
+  std::vector<bool> moved;
+  for (const swf::GradientStop& s : g.stops) {
+    moved.push_back(!ratios.empty() && s.ratio <= ratios.back());
     ratios.push_back(ratios.empty() ? s.ratio : std::max<int>(s.ratio, ratios.back() + 1));
+  }
   for (int i = 0; i < 256; ++i) {
     swf::Rgba c{0, 0, 0, 0};
     if (!g.stops.empty()) {
@@ -77,7 +81,7 @@ cairo_surface_t* GradientRamp(const swf::Gradient& g, const swf::ColorTransform&
       } else {
         const swf::GradientStop &a = g.stops[next - 1], &b = g.stops[next];
         const int ra = ratios[next - 1], rb = ratios[next];
-        const double t = rb == ra ? 1.0 : (i - ra) / static_cast<double>(rb - ra);
+        const double t = moved[next] ? 0.0 : (i - ra) / static_cast<double>(rb - ra);
         const swf::Rgba ca = color(a), cb = color(b);
         auto mix = [&](std::uint8_t x, std::uint8_t y) {
           if (!linearLight) return static_cast<std::uint8_t>(std::floor(x + (y - x) * t));

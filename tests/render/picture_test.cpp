@@ -238,7 +238,8 @@ TEST(Picture, MorphShapeAtRatios) {
   EXPECT_TRUE(MatchesGolden(px, "morph"));
 }
 
-// Stops that share a ratio each take the next ramp entry, in their order.
+// Stops that share a ratio each take the next ramp entry, in their order, as
+// hard edges: the first keeps its own entry and the next one.
 TEST(Picture, GradientStopsSharingARatioEachShow) {
   Scene s;
   // 10 px per ramp entry, entry 128 from x = 50.
@@ -247,9 +248,12 @@ TEST(Picture, GradientStopsSharingARatioEachShow) {
   f.gradient.stops = {{0, kRed}, {128, kGreen}, {128, kBlue}, {128, kBlack}, {255, {255, 255, 255, 255}}};
   s.Draw(Box(f, 0, 0, 100, 100), s.At());
   const PixelSurface px = s.Finish();
+  ExpectColor(px, 45, 50, {1, 158, 0, 255}, 1);
   ExpectColor(px, 55, 50, kGreen);
-  ExpectColor(px, 65, 50, kBlue);
-  ExpectColor(px, 75, 50, kBlack);
+  ExpectColor(px, 65, 50, kGreen);
+  ExpectColor(px, 75, 50, kBlue);
+  ExpectColor(px, 85, 50, kBlack);
+  ExpectColor(px, 95, 50, {4, 4, 4, 255}, 1);
 }
 
 TEST(Picture, ColorTransformsOnSolidsGradientsAndBitmaps) {
