@@ -247,6 +247,7 @@ struct CairoRenderer::Stack {
     swf::BlendMode blend = swf::BlendMode::Normal;
     std::vector<swf::Filter> filters;
     cairo_pattern_t* mask = nullptr;
+    swf::Matrix stageToDevice;  // groups: the frame's, restored when the group ends
   };
   std::vector<Entry> entries;
 };
@@ -616,6 +617,13 @@ void CairoRenderer::BeginGroup(const GroupParams& group) {
   e.kind = Stack::Kind::Group;
   e.blend = group.blend;
   e.filters.assign(group.filters.begin(), group.filters.end());
+  e.stageToDevice = frame_.stageToDevice;
+  if (group.origin && !e.filters.empty()) {
+    // Drawn on the grid of a bitmap that starts at the origin, then moved to
+    // the nearest whole pixel.
+    const swf::Point o = frame_.stageToDevice.Apply(*group.origin);
+    frame_.stageToDevice = swf::Matrix::Translate(std::round(o.x) - o.x, std::round(o.y) - o.y) * frame_.stageToDevice;
+  }
   stack_->entries.push_back(std::move(e));
 }
 
@@ -623,6 +631,7 @@ void CairoRenderer::EndGroup() {
   if (stack_->entries.empty() || stack_->entries.back().kind != Stack::Kind::Group) return;
   Stack::Entry e = std::move(stack_->entries.back());
   stack_->entries.pop_back();
+  frame_.stageToDevice = e.stageToDevice;
   cairo_pattern_t* content = cairo_pop_group(cr_);
   if (!unsupportedFilterNoted_) {
     for (const swf::Filter& f : e.filters) {

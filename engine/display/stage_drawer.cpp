@@ -296,7 +296,16 @@ void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
   if (!walk.mask) filters = object.FilterList();
   const swf::BlendMode blend = walk.mask ? swf::BlendMode::Normal : swf::BlendModeFromByte(object.BlendMode());
   const bool group = blend != swf::BlendMode::Normal || !filters.empty();
-  if (group) renderer_.BeginGroup(render::GroupParams{blend, filters});
+  if (group) {
+    render::GroupParams params;
+    params.blend = blend;
+    params.filters = filters;
+    if (!filters.empty()) {
+      const Bounds b = object.BoundsUnder(walk.matrix);
+      if (!b.empty) params.origin = swf::Point{b.xMin, b.yMin};
+    }
+    renderer_.BeginGroup(params);
+  }
   // A scroll rectangle clips what the object shows to itself; within a
   // mask's coverage it only moves the content.
   const std::optional<Bounds>& scroll = walk.mask ? std::nullopt : object.ScrollRect();

@@ -78,6 +78,10 @@ struct GroupParams {
   // Valid until EndGroup. Blur radii and distances are stage pixels: the
   // frame's stageToDevice scales them, the instance's own matrix does not.
   std::span<const swf::Filter> filters;
+  // Filtered objects: the top-left of the object's bounds (stage twips). The
+  // object is drawn on a pixel grid that starts there, and the filtered
+  // picture lands on the nearest whole device pixel.
+  std::optional<swf::Point> origin;
 };
 
 class Renderer {

@@ -475,6 +475,31 @@ TEST(Picture, ColourMatrixFilterWorksOnStraightColour) {
   ExpectColor(px, 50, 50, {255, 255, 255, 255}, 0);  // nothing drawn stays clear
 }
 
+// A filtered object is drawn on a pixel grid that starts at its bounds'
+// top-left, and the filtered picture lands on the nearest whole pixel: a
+// square 0.4 px off the grid comes out whole.
+TEST(Picture, FilteredGroupsLandOnWholePixels) {
+  for (const bool withOrigin : {true, false}) {
+    SCOPED_TRACE(withOrigin ? "origin given" : "no origin");
+    Scene s;
+    std::vector<swf::Filter> filters(1);
+    filters[0].kind = swf::FilterKind::ColorMatrix;
+    render::GroupParams fx;
+    fx.filters = filters;
+    if (withOrigin) fx.origin = swf::Point{10.4 * 20, 10.6 * 20};
+    s.r.BeginGroup(fx);
+    s.Draw(Box(SolidFill(kGreen), 10, 10, 30, 30), s.At(0.4, 0.6));
+    s.r.EndGroup();
+    const PixelSurface px = s.Finish();
+    const swf::Rgba white{255, 255, 255, 255};
+    // Moved to x = 10..40 and y = 11..41, or anti-aliased at every edge.
+    EXPECT_EQ(PixelAt(px, 10, 25) == kGreen, withOrigin);
+    EXPECT_EQ(PixelAt(px, 40, 25) == white, withOrigin);
+    EXPECT_EQ(PixelAt(px, 25, 10) == white, withOrigin);
+    EXPECT_EQ(PixelAt(px, 25, 40) == kGreen, withOrigin);
+  }
+}
+
 TEST(Picture, QualityLowDrawsWithoutAntialiasing) {
   for (auto q : {render::Quality::Low, render::Quality::High}) {
     Scene s(q);
