@@ -22,8 +22,12 @@ std::shared_ptr<DisplayObject> CreateDisplayObject(const Character& character, C
       return std::make_shared<Bitmap>(character);
     case CharacterKind::Text:
       return std::make_shared<StaticText>(character);
-    case CharacterKind::EditText:
-      return std::make_shared<EditText>(character, context, library);
+    case CharacterKind::EditText: {
+      auto field = std::make_shared<EditText>(character, context, library);
+      // A bound field takes its variable's value (or gives it its text) before the next script runs.
+      if (!field->VariableName().empty()) context.fieldsToBind.push_back(field);
+      return field;
+    }
     case CharacterKind::Video:
       return std::make_shared<Video>(character, library);
     case CharacterKind::Button:

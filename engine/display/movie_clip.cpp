@@ -242,9 +242,6 @@ std::shared_ptr<DisplayObject> MovieClip::Instantiate(std::uint16_t characterId,
   ApplyProperties(*object, tag, true);
   if (!instanceName.empty()) object->SetName(instanceName);
   if (MovieClip* clip = object->AsMovieClip()) clip->SetClipActions(tag.clipActions);
-  if (object->GetType() == DisplayObject::Type::EditText &&
-      !static_cast<const EditText&>(*object).VariableName().empty())
-    context_.fieldsToBind.push_back(object);
   return object;
 }
 

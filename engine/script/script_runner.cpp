@@ -1,6 +1,7 @@
 #include "engine/script/script_runner.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/data/loaded_text.h"
@@ -248,13 +249,21 @@ void ScriptRunner::BeforeFrame() {
   loads_->BeforeFrame();
 }
 
-void ScriptRunner::AfterFirstFrameActions() { loads_->AfterFrame(); }
-
-void ScriptRunner::AfterFrameActions() {
+void ScriptRunner::AfterFirstFrameActions() {
   loads_->AfterFrame();
+  RefreshBoundFields();
+}
+
+void ScriptRunner::RefreshBoundFields() {
   context_.fieldsToBind.clear();  // every bound field is brought up to date below
   if (!vm_) return;
   if (MovieClip* root = stage_.Root()) UpdateBoundFields(*this, *root);
+}
+
+void ScriptRunner::AfterFrameActions() {
+  loads_->AfterFrame();
+  RefreshBoundFields();
+  if (!vm_) return;
   // Loads whose bytes are in are answered in the order they were asked for.
   std::vector<TextLoadInFlight> due, waiting;
   for (TextLoadInFlight& load : textLoads_) (load.bytes.Done() ? due : waiting).push_back(std::move(load));
@@ -501,6 +510,18 @@ void ScriptRunner::KeyToFocus(std::uint32_t event) {
   if (ClipRef* ref = ObjectFor(*focused)) CallHandlers(*ref, event);
 }
 
+void ScriptRunner::WheelToField(double lines) {
+  // The wheel scrolls the text field under the pointer, a line a notch (down for negative notches).
+  const int notches = static_cast<int>(std::lround(lines));
+  if (notches == 0) return;
+  DisplayObject* field = FindTopmost(stage_, pointerX_ * 20, pointerY_ * 20, [](DisplayObject& o) {
+    return o.GetType() == DisplayObject::Type::EditText && static_cast<EditText&>(o).Model().MouseWheelEnabled();
+  });
+  if (!field) return;
+  text::EditTextModel& m = static_cast<EditText&>(*field).Model();
+  m.SetScroll(m.Scroll() - notches);
+}
+
 void ScriptRunner::AfterInputEvents(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   focus_.Check();
@@ -547,6 +568,9 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       BroadcastListeners("Key", "onKeyDown");
       Broadcast(ev::KeyDown);
       KeyToFocus(ev::KeyDown);
+      break;
+    case Kind::MouseWheel:
+      WheelToField(event.wheelLines);
       break;
     case Kind::FocusLost:
       focus_.Set(nullptr);

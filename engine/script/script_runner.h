@@ -132,6 +132,9 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   std::pair<double, double> ParentPointer(const DisplayObject& object) const;
   void CallHandlers(ClipRef& clip, std::uint32_t events);
   void KeyToFocus(std::uint32_t event);
+  void WheelToField(double lines);
+  // Every bound field on the list shows its variable (or gives it its text when undefined).
+  void RefreshBoundFields();
   void FollowPointer();
   // Sends `events` to every clip on the list (mouse and key clip events).
   void Broadcast(std::uint32_t events);

@@ -10,12 +10,15 @@ namespace engine::script {
 namespace {
 
 // The object holding a field's variable and the variable's name: the path is
-// relative to the field's parent clip, in dot ("a.b.v") or slash ("/a/b:v") form.
+// relative to the clip the field is in (a field a button shows: the button's
+// clip), in dot ("a.b.v") or slash ("/a/b:v") form.
 avm1::Object* VariableOwner(ScriptRunner& runner, EditText& field, std::string* name) {
   const std::string& path = field.VariableName();
-  if (path.empty() || !field.Parent()) return nullptr;
+  DisplayObject* clip = field.Parent();
+  while (clip && !clip->AsMovieClip()) clip = clip->Parent();
+  if (path.empty() || !clip) return nullptr;
   avm1::Vm& vm = runner.Machine();
-  avm1::Object* base = runner.ObjectFor(*field.Parent());
+  avm1::Object* base = runner.ObjectFor(*clip);
   std::string target;
   if (const auto colon = path.rfind(':'); colon != std::string::npos) {
     target = path.substr(0, colon);

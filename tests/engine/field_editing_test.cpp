@@ -202,6 +202,31 @@ TEST(FieldEditing, PressPutsTheCaretUnderThePointerOrTakesTheFocusAway) {
   EXPECT_EQ(run.Take(), "changed\nchanged\n|ab|\n");
 }
 
+TEST(FieldEditing, TheWheelScrollsTheFieldUnderThePointerWhenItAllowsIt) {
+  // Four lines in a 40 px field: maxscroll is above 1, so a notch down scrolls a line.
+  Asm a = FocusedField("1\r2\r3\r4\r5\r6", [](Asm& b) { SetTrue(b, "t", "multiline"); });
+  Asm show;
+  Get(show, "t", "scroll").Op(act::Trace);
+  show.Str("t").Op(act::GetVariable).Str("mouseWheelEnabled").Rec(act::Push, {5, 0}).Op(act::SetMember);
+  ScriptedMovie run({{DoAction(a)}, {DoAction(show)}, {DoAction(show)}, {DoAction(show)}}, 8);
+  run.Take();
+  auto wheel = [&](double x, double y, double lines) {
+    engine::InputEvent e;
+    e.kind = Kind::MouseMove;
+    e.x = x, e.y = y;
+    run.player.Input(e);
+    e.kind = Kind::MouseWheel;
+    e.wheelLines = lines;
+    run.player.Input(e);
+  };
+  wheel(10, 10, -2);  // two notches down
+  wheel(10, 90, 1);   // outside the field: nothing
+  run.player.RunFrame();
+  wheel(10, 10, 1);  // mouseWheelEnabled is false now: nothing
+  run.player.RunFrame();
+  EXPECT_EQ(run.Take(), "3\n3\n");
+}
+
 TEST(Restrict, PatternsAllowWhatTheyName) {
   struct Case {
     const char32_t* pattern;

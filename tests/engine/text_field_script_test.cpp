@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/player.h"
+#include "swf/records/button.h"
 #include "swf/stream_decoder.h"
 #include "tests/engine/avm1_test_support.h"
 #include "tests/support/display_writer.h"
@@ -175,6 +176,25 @@ TEST(TextFieldScript, PlacedBoundFieldsTakeTheVariableBeforeTheFramesScript) {
   EXPECT_EQ(run.Take(),
             "from variable\n<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "
             "LETTERSPACING=\"0\" KERNING=\"0\">b&apos;s own</FONT></P>\n");
+}
+
+TEST(TextFieldScript, AFieldAButtonShowsBindsInTheButtonsClip) {
+  swf::EditText def;
+  def.id = 1;
+  def.bounds = {0, 2000, 0, 400};
+  def.variableName = "v";
+  def.initialText = "own";
+  ButtonRecordSpec up;
+  up.states = swf::button_state::Up;
+  up.id = 1;
+  Asm show;
+  show.Str("c").Op(act::GetVariable).Str("v").Op(act::GetMember).Op(act::Trace);
+  ScriptedMovie run({{DefineEditTextTag(def), DefineButton2Tag(2, {up}, {}),
+                      DefineSpriteTag(3, {{PlaceObject2Tag(Place(1, 2))}}), PlaceObject2Tag(Place(1, 3).Name("c"))},
+                     {DoAction(show)}},
+                    8);
+  run.player.RunFrame();
+  EXPECT_EQ(run.Take(), "own\n");  // the undefined variable of c took the field's text
 }
 
 TEST(TextFieldScript, StyleSheetReadsCssAndStylesTheFieldsHtml) {
