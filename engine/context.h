@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/actions/action_queue.h"
@@ -37,16 +36,15 @@ struct Context {
   TimelineSoundSink* sound = nullptr;
   MovieFonts* fonts = nullptr;  // embedded and device fonts of text fields; owned by the player
   int swfVersion = 6;
-  std::uint64_t frameSerial = 0;                      // frames run so far
-  double frameIntervalMs = 1000.0 / 12;               // at the movie's rate
-  std::string movieUrl;                               // where the movie came from (_url)
-  std::uint64_t movieBytes = 0;                       // its size in the file (getBytesTotal)
-  bool useNetwork = false;                            // its FileAttributes ask for network access
-  bool boundsRounded = false;                         // empty getBounds read 6710886.4 (after SWF 8 code asked)
-  std::uint32_t instanceCount = 0;                    // unnamed clips so far (their names count up)
-  std::uint64_t clipsMade = 0;                        // clips made so far (their execution order)
-  std::unordered_set<std::uint16_t> initActionsDone;  // sprite ids whose DoInitAction ran
-  std::optional<std::uint32_t> background;            // 0xRRGGBB from SetBackgroundColor
+  std::uint64_t frameSerial = 0;            // frames run so far
+  double frameIntervalMs = 1000.0 / 12;     // at the movie's rate
+  std::string movieUrl;                     // where the movie came from (_url)
+  std::uint64_t movieBytes = 0;             // its size in the file (getBytesTotal)
+  bool useNetwork = false;                  // its FileAttributes ask for network access
+  bool boundsRounded = false;               // empty getBounds read 6710886.4 (after SWF 8 code asked)
+  std::uint32_t instanceCount = 0;          // unnamed clips so far (their names count up)
+  std::uint64_t clipsMade = 0;              // clips made so far (their execution order)
+  std::optional<std::uint32_t> background;  // 0xRRGGBB from SetBackgroundColor
   // Text fields with a variable the timeline placed since scripts last ran: they take
   // the variable's value (or give it theirs) before the next script sees them.
   std::vector<std::weak_ptr<DisplayObject>> fieldsToBind;

@@ -1065,7 +1065,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::InstanceOf: {
         Value ctor = pop();
         Value v = pop();
-        push(Value(InstanceOf(v, ctor.AsObject())));
+        push(Value(InstanceOf(v, ctor)));
         break;
       }
 
@@ -1085,20 +1085,18 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
       case op::CastOp: {
         Value obj = pop();
         Value ctor = pop();
-        push(InstanceOf(obj, ctor.AsObject()) ? obj : Value::Null());
+        // A primitive is wrapped (its constructor runs) and is never an instance.
+        if (!obj.IsObject()) ToObjectByConstructor(obj);
+        push(InstanceOf(obj, ctor) ? obj : Value::Null());
         break;
       }
       case op::ImplementsOp: {
         Value ctor = pop();
         double n = Num(pop());
         std::size_t count = (n > 0 && n < 1e6) ? static_cast<std::size_t>(n) : 0;
-        ArrayObject* list = NewArray();
-        for (std::size_t i = 0; i < count && S.size() > sb; ++i) list->elems_.push_back(pop());
-        Object* c = ctor.AsObject();
-        if (c) {
-          Object* proto = Get(c, atoms_.prototype).AsObject();
-          if (proto) proto->Define(Intern("__implements__"), Value(static_cast<Object*>(list)), flag::DontEnum);
-        }
+        std::vector<Value> interfaces;
+        for (std::size_t i = 0; i < count && S.size() > sb; ++i) interfaces.push_back(pop());
+        Implement(ctor, interfaces);
         break;
       }
       case op::Throw:

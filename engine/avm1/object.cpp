@@ -11,6 +11,8 @@ void Object::Trace(Tracer& t) {
   prim_.Trace(t);
   protoPrim_.Trace(t);
   if (native_) native_->Trace(t);
+  if (interfaces_)
+    for (Object* i : *interfaces_) t.Mark(i);
   if (watches_) {
     for (auto& w : *watches_) {
       t.Mark(w.name);

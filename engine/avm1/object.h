@@ -60,6 +60,8 @@ class Object : public Cell {
   PropertyMap props_;
   Value prim_;  // the primitive of Number/String/Boolean wrappers; a Date's time
   std::unique_ptr<std::vector<Watch>> watches_;
+  // A prototype's interfaces (the implements action): their prototypes.
+  std::unique_ptr<std::vector<Object*>> interfaces_;
   std::unique_ptr<NativeData> native_;
   template <class T>
   T* NativeAs() const {

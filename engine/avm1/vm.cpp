@@ -531,39 +531,63 @@ std::vector<Str*> Vm::Enumerate(Object* o) {
   return out;
 }
 
-bool Vm::InstanceOf(Value v, Object* ctor) {
-  Object* o = v.AsObject();
-  if (!o || !ctor) return false;
-  Value protoV = Get(ctor, atoms_.prototype);
-  Object* proto = protoV.AsObject();
-  if (!proto) return false;
-  int hops = 0;
-  for (Object* cur = o->proto_; cur && hops < 256; cur = cur->proto_, ++hops) {
-    if (cur == proto) return true;
-    // Interfaces: a prototype lists the constructors it implements.
-    Value impl = cur->prim_;
-    (void)impl;
-  }
-  // implements: the constructor lists of each prototype in the chain
-  hops = 0;
-  for (Object* cur = o->proto_; cur && hops < 256; cur = cur->proto_, ++hops) {
-    Property* p = cur->FindOwn(Intern("__implements__"), true);
-    if (p && p->value.IsObject() && p->value.obj->cls_ == Cls::Array) {
-      for (auto& iv : static_cast<ArrayObject*>(p->value.obj)->elems_) {
-        Object* ic = iv.AsObject();
-        if (!ic) continue;
-        Value ip = Get(ic, atoms_.prototype);
-        if (ip.AsObject() == proto) return true;
-        // Interfaces may extend interfaces.
-        if (ip.IsObject()) {
-          int h2 = 0;
-          for (Object* q = ip.obj->proto_; q && h2 < 256; q = q->proto_, ++h2)
-            if (q == proto) return true;
-        }
-      }
-    }
-  }
+Value Vm::OwnPrototype(Object* o) {
+  if (IsDeadClip(o)) return Value();
+  Property* p = o->FindOwn(atoms_.prototype, CaseSensitive());
+  return p ? p->value : Value();
+}
+
+Object* Vm::ToObjectByConstructor(Value v) {
+  if (v.IsObject() || v.IsNullish()) return v.AsObject();
+  const char* name = v.type == Type::String ? "String" : v.type == Type::Number ? "Number" : "Boolean";
+  Value ctor = Get(global_, Intern(name));
+  Object* c = ctor.AsObject();
+  if (!c || !c->IsFunction()) return Boxed(v);
+  // The caller holds values the collector does not see.
+  ++nativeDepth_;
+  struct Guard {
+    Vm& vm;
+    ~Guard() { --vm.nativeDepth_; }
+  } guard{*this};
+  return Construct(ctor, Args{&v, 1}).AsObject();
+}
+
+namespace {
+
+bool ImplementsProto(const Object* o, const Object* proto, int depth) {
+  if (!o->interfaces_ || depth > 64) return false;
+  for (const Object* i : *o->interfaces_)
+    if (i == proto || ImplementsProto(i, proto, depth + 1)) return true;
   return false;
+}
+
+}  // namespace
+
+bool Vm::InstanceOf(Value v, Value ctorV) {
+  Object* o = v.AsObject();
+  if (!o) return false;
+  Object* ctor = ToObjectByConstructor(ctorV);
+  if (!ctor) return false;
+  Object* proto = ToObjectByConstructor(OwnPrototype(ctor));
+  if (!proto || proto->cls_ == Cls::Clip || IsDeadClip(o)) return false;
+  int hops = 0;
+  for (Object* cur = o->proto_; cur && hops < 256; cur = cur->proto_, ++hops)
+    if (cur == proto || ImplementsProto(cur, proto, 0)) return true;
+  return false;
+}
+
+void Vm::Implement(Value ctorV, const std::vector<Value>& interfaces) {
+  Object* ctor = ctorV.AsObject();
+  Object* proto = ctor ? OwnPrototype(ctor).AsObject() : nullptr;
+  // A prototype's interfaces are set once (by a list of any length but 0);
+  // later lists are ignored.
+  if (!proto || interfaces.empty() || proto->interfaces_) return;
+  std::vector<Object*> protos;
+  for (Value iv : interfaces) {
+    Object* i = iv.AsObject();
+    if (Object* ip = i ? OwnPrototype(i).AsObject() : nullptr) protos.push_back(ip);
+  }
+  proto->interfaces_ = std::make_unique<std::vector<Object*>>(std::move(protos));
 }
 
 // --- calls ---

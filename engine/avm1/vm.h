@@ -117,7 +117,15 @@ class Vm {
   std::vector<Str*> Enumerate(Object* o);
   Str* Key(Value name);  // property name atom for a value
   Object* ProtoOf(Object* o) { return o->proto_; }
-  bool InstanceOf(Value v, Object* ctor);
+  // `v instanceof ctor`: the constructor's own prototype (its stored value,
+  // past getters and version gates) along v's prototypes and the interfaces
+  // each of them implements. Primitives on the right are wrapped by the
+  // global String/Number/Boolean constructors as they stand.
+  bool InstanceOf(Value v, Value ctor);
+  // `ctor implements interfaces...`: the prototypes of the interfaces as they
+  // are now, recorded on ctor's prototype.
+  void Implement(Value ctor, const std::vector<Value>& interfaces);
+  Object* ToObjectByConstructor(Value v);
 
   // Calls; `holder` is where the function was found (for `super`).
   Value Call(Value fn, Value self, Args args, Object* holder = nullptr) {
@@ -234,6 +242,8 @@ class Vm {
   // The code's own clip left the display list while it ran (it stops at its next call).
   bool BaseGone(const Frame& f) const;
   static bool IsDeadClip(const Object* o);
+  // An object's own "prototype" as stored, without calling a getter.
+  Value OwnPrototype(Object* o);
   // Lookup along the prototype chain; `holder` gets where it was found.
   bool Lookup(Object* o, Str* atom, Value* out, Object** holder = nullptr);
   // Lookup, then the chain's __resolve for a name it misses.

@@ -146,7 +146,7 @@ void MovieClip::RunControlTag(std::uint16_t code, std::span<const std::uint8_t> 
     case tag::DoInitAction: {
       if (contents.size() < 2) break;
       const std::uint16_t sprite = swf::DefinedCharacterId(contents);
-      if (context_.initActionsDone.insert(sprite).second) {
+      if (library_->MarkInitActionRun(sprite)) {
         context_.actions.Push({ActionKind::Init, SharedClip(), contents.subspan(2), 0});
       }
       break;

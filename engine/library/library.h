@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/library/timeline_def.h"
 
@@ -76,6 +77,9 @@ class Library {
   };
   const std::unordered_map<std::uint16_t, Imported>& Imports() const { return imports_; }
 
+  // Marks a sprite's DoInitAction as run in this movie: true the first time.
+  bool MarkInitActionRun(std::uint16_t sprite) { return initActionsDone_.insert(sprite).second; }
+
   const MovieInfo& Info() const { return info_; }
   void SetInfo(MovieInfo info) { info_ = std::move(info); }
 
@@ -88,6 +92,7 @@ class Library {
   std::unordered_map<std::uint32_t, std::span<const std::uint8_t>> attachments_;  // id << 16 | code
   std::span<const std::uint8_t> jpegTables_;
   std::unordered_map<std::uint16_t, VideoPackets> videoFrames_;
+  std::unordered_set<std::uint16_t> initActionsDone_;
 };
 
 }  // namespace engine

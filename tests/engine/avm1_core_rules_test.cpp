@@ -1,7 +1,7 @@
 // Core-class and machine rules: substr and parseFloat edge cases,
 // Function(x), watchers (old values, throwing), how deep getters, setters and
-// watchers re-enter, Math's arguments, objects as text, prototype loops, registers past a
-// function's count, and SWF 5 action text.
+// watchers re-enter, Math's arguments, objects as text, instanceof and interfaces,
+// prototype loops, registers past a function's count, and SWF 5 action text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -267,6 +267,54 @@ TEST(Avm1CoreRules, ScriptClassesExtendingArrayMakeArrays) {
   a.Str("o").Op(op::GetVariable).Op(op::Trace);
   vm.Run(a.Code(7), vm.NewObject());
   EXPECT_EQ(host.log, "1\n7\n");
+}
+
+Value LogGetter(avm1::Vm& vm, Value, avm1::Args) {
+  vm.host().Log("getter");
+  return Value();
+}
+
+Value LogWrap(avm1::Vm& vm, Value, avm1::Args args) {
+  vm.host().Log("wrap " + vm.ToString(args.size() ? args[0] : Value()));
+  return Value();
+}
+
+TEST(Avm1CoreRules, InstanceOfReadsStoredPrototypesAndRecordedInterfaces) {
+  Script s;
+  avm1::Vm& vm = s.vm;
+  // A "class" is any object with an own prototype.
+  auto cls = [&] {
+    Value c = s.New("Object");
+    s.Set(c, "prototype", s.New("Object"));
+    return c;
+  };
+  Value a = cls(), iface = cls(), other = cls(), nested = cls(), late = s.New("Object");
+  Value obj = s.New("Object");
+  s.Set(obj, "__proto__", s.Get(a, "prototype"));
+  Value getter(static_cast<avm1::Object*>(vm.Method(vm.NewObject(), "g", LogGetter)));
+  s.Call(a, "addProperty", {s.Text("prototype"), getter, Value::Null()});
+  Value heir = s.New("Object");
+  s.Set(heir, "__proto__", a);
+
+  EXPECT_TRUE(vm.InstanceOf(obj, a));      // the stored value under the getter
+  EXPECT_FALSE(vm.InstanceOf(obj, heir));  // an inherited prototype is not the class's
+  EXPECT_FALSE(vm.InstanceOf(s.Text("x"), s.Global("String")));
+
+  vm.Implement(a, {iface, late});
+  vm.Implement(a, {other});  // a prototype's interfaces are set once
+  vm.Implement(iface, {nested});
+  s.Set(late, "prototype", s.New("Object"));  // too late: implements took none
+  EXPECT_TRUE(vm.InstanceOf(obj, iface));
+  EXPECT_TRUE(vm.InstanceOf(obj, nested));
+  EXPECT_FALSE(vm.InstanceOf(obj, other));
+  EXPECT_FALSE(vm.InstanceOf(obj, late));
+
+  // A primitive prototype is wrapped by whatever the global String is now.
+  s.Set(vm.global(), "String", Value(static_cast<avm1::Object*>(vm.Method(vm.NewObject(), "w", LogWrap))));
+  Value textual = s.New("Object");
+  s.Set(textual, "prototype", s.Text("p"));
+  EXPECT_FALSE(vm.InstanceOf(obj, textual));
+  EXPECT_EQ(s.host.log, "wrap p\n");
 }
 
 TEST(Avm1CoreRules, PrototypeLoopEndsOnlyTheActionList) {

@@ -154,7 +154,7 @@ TEST(Avm1Vm, PrototypeChainAndGetterSetter) {
   EXPECT_EQ(vm.ToNumber(vm.Get(o, vm.Intern("shared"))), 5);
   vm.Set(o, vm.Intern("shared"), avm1::Value(6));  // shadows, base unchanged
   EXPECT_EQ(vm.ToNumber(vm.Get(base, vm.Intern("shared"))), 5);
-  EXPECT_TRUE(vm.InstanceOf(avm1::Value(vm.NewArray()), vm.Get(vm.global(), vm.Intern("Array")).AsObject()));
+  EXPECT_TRUE(vm.InstanceOf(avm1::Value(vm.NewArray()), vm.Get(vm.global(), vm.Intern("Array"))));
 }
 
 // __resolve on a prototype: logs the name and gives `name!`, or for "m" the

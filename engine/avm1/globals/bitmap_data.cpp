@@ -231,7 +231,7 @@ Value ColorTransformM(Vm& vm, Value self, Args args) {
   auto rect = RectArg(vm, args[0]);
   if (!rect) return Value(-2.0);
   Value ctCtor = vm.Get(geom::Package(vm), vm.Intern("ColorTransform"));
-  if (!args[1].IsObject() || !vm.InstanceOf(args[1], ctCtor.AsObject())) return Value(-3.0);
+  if (!args[1].IsObject() || !vm.InstanceOf(args[1], ctCtor)) return Value(-3.0);
   auto f = [&](const char* name) { return vm.ToNumber(geom::Get(vm, args[1], name)); };
   swf::ColorTransform cx;
   cx.rMul = f("redMultiplier"), cx.gMul = f("greenMultiplier"), cx.bMul = f("blueMultiplier");
@@ -327,7 +327,7 @@ Value HitTest(Vm& vm, Value self, Args args) {
   const std::uint32_t threshold = static_cast<std::uint32_t>(Int(vm, args[1])) & 0xFF;
   Value second = args[2];
   Value pointCtor = vm.Get(geom::Package(vm), vm.Intern("Point"));
-  if (second.IsObject() && vm.InstanceOf(second, pointCtor.AsObject())) {
+  if (second.IsObject() && vm.InstanceOf(second, pointCtor)) {
     auto [x, y] = PointArg(vm, second);
     x -= ox, y -= oy;
     if (!p->Contains(x, y)) return Value(false);
@@ -398,7 +398,7 @@ Value Draw(Vm& vm, Value self, Args args) {
     draw.matrix = swf::Matrix{f("a"), f("b"), f("c"), f("d"), f("tx"), f("ty")};
   }
   Value ctCtor = vm.Get(geom::Package(vm), vm.Intern("ColorTransform"));
-  if (args[2].IsObject() && vm.InstanceOf(args[2], ctCtor.AsObject())) {
+  if (args[2].IsObject() && vm.InstanceOf(args[2], ctCtor)) {
     auto f = [&](const char* name) { return vm.ToNumber(geom::Get(vm, args[2], name)); };
     draw.cxform =
         swf::ColorTransform{f("redMultiplier"), f("greenMultiplier"), f("blueMultiplier"), f("alphaMultiplier"),

@@ -52,7 +52,7 @@ Value Equals(Vm& vm, Value self, Args args) {
   Object* o = args[0].AsObject();
   if (!o) return Value(false);
   Value ctor = vm.Get(geom::Package(vm), vm.Intern("Point"));
-  if (!vm.InstanceOf(args[0], ctor.AsObject())) return Value(false);
+  if (!vm.InstanceOf(args[0], ctor)) return Value(false);
   auto same = [&](const char* n) {
     Value a = Get(vm, self, n), b = Get(vm, args[0], n);
     return a.type == b.type && (a.IsNumber() ? a.num == b.num : vm.ToString(a) == vm.ToString(b));
