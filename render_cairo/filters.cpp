@@ -9,36 +9,50 @@ namespace render {
 
 namespace {
 
-// One box-blur pass over `n` samples `step` apart, radius r (box 2r+1), edges
-// treated as transparent.
-void BoxLine(float* v, int n, int step, int r, std::vector<float>& tmp) {
-  tmp.resize(n);
-  for (int i = 0; i < n; ++i) tmp[i] = v[i * step];
-  const float inv = 1.0f / static_cast<float>(2 * r + 1);
+// A box `width` px wide centred on each pixel: the pixels it covers whole
+// weigh 1, the two it covers in part their share; the sum is divided by the
+// width. An odd whole width covers whole pixels only.
+struct Box {
+  int whole = 0;    // pixels covered whole on each side of the centre one
+  float edge = 0;   // the share of the next pixel on each side
+  float width = 0;  // 0: no blur
+};
+
+Box BoxFor(double blur, double scale) {
+  // Flash's smallest blur (below 2 px) changes nothing.
+  const double width = blur * scale;
+  if (width < 2) return {};
+  const double half = width / 2;
+  const int whole = static_cast<int>(std::floor(half - 0.5));
+  return {whole, static_cast<float>(half - 0.5 - whole), static_cast<float>(width)};
+}
+
+// One box pass over `n` samples `step` apart, edges treated as transparent.
+void BoxLine(float* v, int n, int step, const Box& box, std::vector<float>& tmp) {
+  const int r = box.whole;
+  // Padded copy: r + 1 clear samples on each side.
+  tmp.assign(static_cast<std::size_t>(n) + 2 * (r + 1), 0.0f);
+  for (int i = 0; i < n; ++i) tmp[i + r + 1] = v[i * step];
+  const float inv = 1.0f / box.width;
   float sum = 0;
-  for (int i = 0; i <= std::min(r, n - 1); ++i) sum += tmp[i];
+  for (int i = 1; i <= 2 * r + 1; ++i) sum += tmp[i];  // the window around output 0
   for (int i = 0; i < n; ++i) {
-    v[i * step] = sum * inv;
-    const int add = i + r + 1, drop = i - r;
-    if (add < n) sum += tmp[add];
-    if (drop >= 0) sum -= tmp[drop];
+    const int c = i + r + 1;  // output i's centre in tmp
+    v[i * step] = (sum + box.edge * (tmp[c - r - 1] + tmp[c + r + 1])) * inv;
+    if (c + r + 1 < static_cast<int>(tmp.size())) sum += tmp[c + r + 1];
+    sum -= tmp[c - r];
   }
 }
 
 // Blurs a float plane of w x h in place: `passes` box passes in x then y.
-void BlurPlane(std::vector<float>& p, int w, int h, int rx, int ry, int passes) {
+void BlurPlane(std::vector<float>& p, int w, int h, const Box& bx, const Box& by, int passes) {
   std::vector<float> tmp;
   for (int pass = 0; pass < passes; ++pass) {
-    if (rx > 0)
-      for (int y = 0; y < h; ++y) BoxLine(p.data() + static_cast<std::size_t>(y) * w, w, 1, rx, tmp);
-    if (ry > 0)
-      for (int x = 0; x < w; ++x) BoxLine(p.data() + x, h, w, ry, tmp);
+    if (bx.width > 0)
+      for (int y = 0; y < h; ++y) BoxLine(p.data() + static_cast<std::size_t>(y) * w, w, 1, bx, tmp);
+    if (by.width > 0)
+      for (int x = 0; x < w; ++x) BoxLine(p.data() + x, h, w, by, tmp);
   }
-}
-
-int Radius(double blur, double scale) {
-  // A box of `blur` px wide; Flash's smallest blur (below 2 px) changes nothing.
-  return std::max(0, static_cast<int>(std::floor(blur * scale / 2.0)));
 }
 
 float Channel(std::uint32_t px, int shift) { return static_cast<float>((px >> shift) & 0xFF) / 255.0f; }
@@ -51,15 +65,16 @@ std::uint32_t Pack(float a, float r, float g, float b) {
 }
 
 void Blur(PixelView px, const swf::Filter& f, double scale) {
-  const int w = px.width, h = px.height, rx = Radius(f.blurX, scale), ry = Radius(f.blurY, scale);
-  if (rx == 0 && ry == 0) return;
+  const int w = px.width, h = px.height;
+  const Box bx = BoxFor(f.blurX, scale), by = BoxFor(f.blurY, scale);
+  if (bx.width == 0 && by.width == 0) return;
   const int passes = std::clamp(f.passes, 1, 15);
   for (int shift : {24, 16, 8, 0}) {
     std::vector<float> plane(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         plane[static_cast<std::size_t>(y) * w + x] = Channel(px.data[y * px.strideWords + x], shift);
-    BlurPlane(plane, w, h, rx, ry, passes);
+    BlurPlane(plane, w, h, bx, by, passes);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         std::uint32_t& p = px.data[y * px.strideWords + x];
@@ -89,7 +104,7 @@ std::vector<float> MovedAlpha(PixelView px, int ox, int oy, const swf::Filter& f
         alpha[static_cast<std::size_t>(y) * w + x] = Channel(px.data[sy * px.strideWords + sx], 24);
     }
   }
-  BlurPlane(alpha, w, h, Radius(f.blurX, scale), Radius(f.blurY, scale), std::clamp(f.passes, 1, 15));
+  BlurPlane(alpha, w, h, BoxFor(f.blurX, scale), BoxFor(f.blurY, scale), std::clamp(f.passes, 1, 15));
   return alpha;
 }
 
@@ -159,14 +174,19 @@ void Bevel(PixelView px, const swf::Filter& f, double scale) {
       const float diff = std::clamp((litSide[i] - shadowSide[i]) * strength, -1.0f, 1.0f);
       const auto& c = diff >= 0 ? light : shadow;
       float a = std::abs(diff) * c[0];
-      if (f.inner)
-        a *= sa;
-      else if (!full)
-        a *= 1 - sa;
       float outA, outR, outG, outB;
       if (f.knockout) {
+        if (f.inner)
+          a *= sa;
+        else if (!full)
+          a *= 1 - sa;
         outA = a, outR = c[1] * a, outG = c[2] * a, outB = c[3] * a;
-      } else if (f.inner || full) {  // over the source
+      } else if (f.inner) {  // atop the source: its alpha stays
+        outA = sa;
+        outR = c[1] * a * sa + sr * (1 - a);
+        outG = c[2] * a * sa + sg * (1 - a);
+        outB = c[3] * a * sa + sb * (1 - a);
+      } else if (full) {  // over the source
         outA = a + sa * (1 - a);
         outR = c[1] * a + sr * (1 - a);
         outG = c[2] * a + sg * (1 - a);
