@@ -55,6 +55,7 @@ void Vm::InstallGlobals() {
   InstallExternalInterface(*this);
   InstallFileReference(*this);
   InstallLocalConnection(*this);
+  InstallDeviceClasses(*this);
   InstallFilters(*this);
   InstallBitmapData(*this);
   InstallNatives(*this);
@@ -270,6 +271,13 @@ bool Vm::Lookup(Object* o, Str* atom, Value* out, Object** holder) {
       // A getter re-entered too deep reads the stored value instead.
       if (p->getter && CallAccessor(cur, p, p->getter, Value(o), {}, out)) return true;
       *out = p->value;
+      return true;
+    }
+    // A String object's length is its text's.
+    if (cur->cls_ == Cls::String && cur->prim_.IsString() &&
+        (atom == atoms_.length || (!cs && atom->lower_ == atoms_.length))) {
+      if (holder) *holder = cur;
+      *out = Value(static_cast<double>(cur->prim_.str->Length()));
       return true;
     }
   }

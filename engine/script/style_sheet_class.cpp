@@ -272,7 +272,8 @@ text::StyleSheet StylesOf(Object* sheet) {
 void InstallStyleSheet(Vm& vm, Object* textField) {
   Object* proto = vm.NewObject();
   avm1::NativeFunction* ctor = vm.NewNative(Construct, Construct, proto);
-  textField->Define(vm.Intern("StyleSheet"), Value(static_cast<Object*>(ctor)), avm1::flag::DontEnum);
+  textField->Define(vm.Intern("StyleSheet"), Value(static_cast<Object*>(ctor)),
+                    avm1::flag::DontEnum | avm1::flag::Version7);
   vm.Method(proto, "getStyle", GetStyle);
   vm.Method(proto, "setStyle", SetStyle);
   vm.Method(proto, "getStyleNames", GetStyleNames);

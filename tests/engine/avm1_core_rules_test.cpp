@@ -1,6 +1,7 @@
 // Core-class and machine rules: substr and parseFloat edge cases,
 // Function(x), watchers (old values, throwing), how deep getters, setters and
 // watchers re-enter, Math's arguments, objects as text, instanceof and interfaces,
+// classes of devices the handheld lacks, String objects' length,
 // prototype loops, registers past a function's count, and SWF 5 action text.
 #include <gtest/gtest.h>
 
@@ -315,6 +316,37 @@ TEST(Avm1CoreRules, InstanceOfReadsStoredPrototypesAndRecordedInterfaces) {
   s.Set(textual, "prototype", s.Text("p"));
   EXPECT_FALSE(vm.InstanceOf(obj, textual));
   EXPECT_EQ(s.host.log, "wrap p\n");
+}
+
+TEST(Avm1CoreRules, ClassesOfMissingDevicesExistPerVersionAndFindNothing) {
+  struct Case {
+    const char* name;
+    int version;
+    const char* type;
+  } cases[] = {
+      {"Camera", 5, "undefined"},     {"Camera", 6, "function"},      {"Microphone", 6, "function"},
+      {"PrintJob", 6, "function"},    {"XMLSocket", 5, "function"},   {"Accessibility", 5, "undefined"},
+      {"Accessibility", 6, "object"}, {"ContextMenu", 6, "function"}, {"ContextMenuItem", 6, "function"},
+  };
+  for (const auto& c : cases) {
+    Script s(c.version);
+    EXPECT_EQ(s.vm.TypeOf(s.Global(c.name)), c.type) << c.name << " in SWF " << c.version;
+  }
+  Script s;
+  EXPECT_TRUE(s.Call(s.Global("Camera"), "get").IsNull());
+  EXPECT_TRUE(s.Call(s.Global("Microphone"), "get").IsNull());
+  EXPECT_EQ(s.Str(s.Call(s.New("PrintJob"), "start")), "false");
+  EXPECT_EQ(s.Str(s.Call(s.New("XMLSocket"), "connect", {s.Text("localhost"), Value(1024.0)})), "false");
+  EXPECT_EQ(s.Str(s.Call(s.Global("Accessibility"), "isActive")), "false");
+}
+
+TEST(Avm1CoreRules, StringObjectsHaveTheirTextsLength) {
+  Script s;
+  Value text = s.New("String", {s.Text("hello")});
+  EXPECT_EQ(s.Str(s.Get(text, "length")), "5");
+  Value heir = s.New("Object");
+  s.Set(heir, "__proto__", text);
+  EXPECT_EQ(s.Str(s.Get(heir, "length")), "5");
 }
 
 TEST(Avm1CoreRules, PrototypeLoopEndsOnlyTheActionList) {

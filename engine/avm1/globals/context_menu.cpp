@@ -68,13 +68,13 @@ Value ItemCopy(Vm& vm, Value self, Args) {
 void InstallContextMenu(Vm& vm) {
   Object* menuProto = vm.NewObject();
   NativeFunction* menu = vm.NewNative(MenuConstruct, MenuConstruct, menuProto);
-  vm.global()->Define(vm.Intern("ContextMenu"), Value(static_cast<Object*>(menu)), flag::DontEnum | flag::Version7);
+  vm.global()->Define(vm.Intern("ContextMenu"), Value(static_cast<Object*>(menu)), flag::DontEnum | flag::Version6);
   vm.Method(menuProto, "copy", MenuCopy);
   vm.Method(menuProto, "hideBuiltInItems", HideBuiltInItems);
 
   Object* itemProto = vm.NewObject();
   NativeFunction* item = vm.NewNative(ItemConstruct, ItemConstruct, itemProto);
-  vm.global()->Define(vm.Intern("ContextMenuItem"), Value(static_cast<Object*>(item)), flag::DontEnum | flag::Version7);
+  vm.global()->Define(vm.Intern("ContextMenuItem"), Value(static_cast<Object*>(item)), flag::DontEnum | flag::Version6);
   vm.Method(itemProto, "copy", ItemCopy);
 }
 

@@ -37,7 +37,8 @@ void InstallContextMenu(Vm& vm);  // ContextMenu, ContextMenuItem
 void InstallExternalInterface(Vm& vm);
 void InstallFileReference(Vm& vm);  // FileReference, FileReferenceList
 void InstallLocalConnection(Vm& vm);
-void InstallFilters(Vm& vm);     // flash.filters
-void InstallBitmapData(Vm& vm);  // flash.display.BitmapData
-void InstallNatives(Vm& vm);     // ASnative, ASSetNative, ASSetNativeAccessor: after the classes they number
+void InstallDeviceClasses(Vm& vm);  // Camera, Microphone, PrintJob, XMLSocket, Accessibility
+void InstallFilters(Vm& vm);        // flash.filters
+void InstallBitmapData(Vm& vm);     // flash.display.BitmapData
+void InstallNatives(Vm& vm);        // ASnative, ASSetNative, ASSetNativeAccessor: after the classes they number
 }  // namespace avm1
