@@ -80,4 +80,39 @@ TEST(Avm1Array, HolesAreMissingUntilWritten) {
   EXPECT_EQ(s.vm.ToNumber(s.Get(s.New("Array", {Value(-1)}), "length")), -1);
 }
 
+// sort's flags come from its second argument when one is given; sortOn
+// compares objects by their own stored fields and anything else by itself, and
+// the first field's flags decide whether it gives indices or fails on equals.
+TEST(Avm1Array, SortFlagsAndSortOnKeys) {
+  Script s;
+  auto numbers = [&](std::vector<double> ns) {
+    std::vector<Value> v(ns.begin(), ns.end());
+    return s.New("Array", v);
+  };
+  EXPECT_EQ(s.Str(s.Call(numbers({2, 3, 1}), "sort", {Value(2.0), Value(16.0)})), "1,2,3");
+  EXPECT_EQ(s.Str(s.Call(numbers({2, 3, 1}), "sort", {Value(18.0), Value()})), "3,2,1");
+  EXPECT_TRUE(s.Call(numbers({1, 2}), "sortOn").IsUndefined());
+
+  auto withOrder = [&](double own, double inherited) {
+    Value o = s.New("Object");
+    Value base = s.New("Object");
+    s.Set(base, "order", Value(inherited));
+    s.Set(o, "__proto__", base);
+    if (own >= 0) s.Set(o, "order", Value(own));
+    s.Set(o, "id", Value(own >= 0 ? own : inherited));
+    return o;
+  };
+  Value objs = s.New("Array", {withOrder(-1, 2), withOrder(-1, 1), withOrder(5, 0), withOrder(3, 0)});
+  s.Call(objs, "sortOn", {s.Text("order"), Value(16.0)});
+  std::string ids;
+  for (int i = 0; i < 4; ++i) ids += s.Str(s.Get(s.Get(objs, std::to_string(i)), "id")) + ",";
+  EXPECT_EQ(ids, "3,5,2,1,");  // inherited fields count as missing, and sort last
+
+  Value words = s.New("Array", {s.Text("test"), s.Text("bar"), s.Text("a")});
+  EXPECT_EQ(s.Str(s.Call(words, "sortOn", {s.Text("missing")})), "a,bar,test");
+  Value firstFlags = s.New("Array", {Value(8.0), Value(0.0)});
+  Value fields = s.New("Array", {s.Text("x"), s.Text("y")});
+  EXPECT_EQ(s.Str(s.Call(words, "sortOn", {fields, firstFlags})), "0,1,2");
+}
+
 }  // namespace

@@ -330,13 +330,27 @@ Value Sort(Vm& vm, Value self, Args args) {
   // Anything but a function or flags as the first argument: no sort at all.
   if (args.size() > 0 && args[0].IsObject()) return self;
   if (args.size() > 0 && !args[0].IsNumber()) return Value();
-  if (args.size() > 0) flags = ToInt32(vm.ToNumber(args[0]));
+  // Flags given after the first argument win over it.
+  if (args.size() > 0) flags = ToInt32(vm.ToNumber(args.size() > 1 && !args[1].IsUndefined() ? args[1] : args[0]));
   return SortWith(vm, a, flags, [&](Value x, Value y) { return CompareDefault(vm, x, y, flags); });
+}
+
+// What sortOn compares an element by: an object's own stored field (no
+// getter runs, nothing is inherited); anything else is its own key.
+Value SortKey(Vm& vm, Value v, Str* field) {
+  Object* o = v.AsObject();
+  if (!o) return v;
+  if (Property* p = o->FindOwn(field, vm.CaseSensitive())) return p->value;
+  Value special;
+  if (o->GetSpecial(vm, field, &special)) return special;
+  if (o->cls_ == Cls::String) return vm.Get(o, field);  // its length
+  return Value();
 }
 
 Value SortOn(Vm& vm, Value self, Args args) {
   ArrayObject* a = ThisArray(self);
-  if (!a || args.size() == 0) return self;
+  if (args.size() == 0) return Value();
+  if (!a) return self;
   std::vector<Str*> fields;
   std::vector<int> fieldFlags;
   if (ArrayObject* names = ThisArray(args[0])) {
@@ -351,12 +365,14 @@ Value SortOn(Vm& vm, Value self, Args args) {
   } else if (args.size() > 1) {
     common = ToInt32(vm.ToNumber(args[1]));
   }
-  int sortFlags = common & (kUniqueSort | kReturnIndexedArray);
+  // Whether equal elements fail the sort and whether it gives indices: the
+  // first field's flags say.
+  int sortFlags = (fieldFlags.empty() ? common : fieldFlags[0]) & (kUniqueSort | kReturnIndexedArray);
   return SortWith(vm, a, sortFlags, [&](Value x, Value y) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       int f = fieldFlags.empty() ? common : fieldFlags[i];
-      Value xv = x.IsObject() ? vm.Get(x.obj, fields[i]) : Value();
-      Value yv = y.IsObject() ? vm.Get(y.obj, fields[i]) : Value();
+      Value xv = SortKey(vm, x, fields[i]);
+      Value yv = SortKey(vm, y, fields[i]);
       int c = CompareDefault(vm, xv, yv, f);
       if (f & kDescending) c = -c;
       if (c) return c;
