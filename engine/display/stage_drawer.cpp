@@ -289,7 +289,9 @@ void StageDrawer::DrawObject(DisplayObject& object, const Walk& parent) {
     renderer_.ActivateMask();
   }
   Walk walk = parent;
-  walk.matrix = parent.matrix * object.ContentMatrix();
+  // Matrices concatenate as the player keeps them: scale and skew in 16.16
+  // fixed point, translations in whole twips.
+  walk.matrix = FixedPointProduct(FixedPointMatrix(parent.matrix), FixedPointMatrix(object.ContentMatrix()));
   walk.cxform = parent.cxform * object.GetColorTransform();
 
   std::vector<swf::Filter> filters;
