@@ -16,6 +16,7 @@ constexpr int kMaxStreamCatchUpFrames = 60;
 // Action blocks run between two frames before the rest are dropped.
 constexpr int kMaxActionsPerRun = 100000;
 constexpr std::uint16_t kDefaultRate88 = 12 << 8;
+constexpr int kSpaceKey = 32;  // Key.SPACE
 
 }  // namespace
 
@@ -38,6 +39,7 @@ void Player::SetHeader(const MovieHeader& header) {
   context_.swfVersion = header.version;
   context_.movieBytes = header.fileLength;
   stage_.SetSize(header.stage.WidthPx(), header.stage.HeightPx());
+  stage_.SetOrigin(header.stage.xMin, header.stage.yMin);
   rootTimeline_ = std::make_shared<TimelineDef>(header.frameCount);
   context_.frameIntervalMs = FrameIntervalMs();
   library_ = std::make_shared<Library>();
@@ -66,6 +68,7 @@ void Player::SetMovie(std::shared_ptr<const LoadResult> movie) {
   }
   framesAdded_ = std::max(framesAdded_, movie_->frames.size());
   rootTimeline_->SetComplete();
+  if (!movie_->endTag) rootTimeline_->SetBrokenOff();
 }
 
 double Player::FrameIntervalMs() const {
@@ -144,6 +147,19 @@ void Player::Input(const InputEvent& event) {
   RunActions();
   runner_->AfterInputEvents(event);
   RunActions();
+  if (event.kind == Kind::KeyDown && event.keyCode == kSpaceKey && runner_ == scripts_.get()) {
+    // Space clicks the focused button: its press, then its release.
+    if (Button* button = scripts_->FocusedButton(); button && button->Enabled()) {
+      const std::shared_ptr<DisplayObject> hold = button->shared_from_this();
+      using T = Button::Tracking;
+      for (const auto& [from, to] : {std::pair{T::OverUp, T::OverDown}, std::pair{T::OverDown, T::OverUp}}) {
+        button->QueueTransitionActions(from, to);
+        RunActions();
+        runner_->ButtonHandlers(*button, ClipEventFor(from, to));
+        RunActions();
+      }
+    }
+  }
   for (const ButtonInput::Change& change : buttons_.Pointer(stage_, *runner_, event)) {
     const std::uint32_t clipEvent = ClipEventFor(change.from, change.to);
     if (Button* button = change.object->AsButton()) {

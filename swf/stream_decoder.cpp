@@ -132,11 +132,13 @@ void SwfStreamDecoder::ParseMovieHeader() {
   result_.header.frameRate88 = Le16(&body[rectBytes]);
   result_.header.frameCount = Le16(&body[rectBytes + 2]);
   result_.headerKnown = true;
-  parsePos_ = rectBytes + 4;
+  parsePos_ = parsePosAfterHeader_ = rectBytes + 4;
 }
 
 void SwfStreamDecoder::IndexTags() {
-  const auto body = result_.Body();
+  auto body = result_.Body();
+  // The movie ends where its header says, even when the file goes on.
+  if (const std::size_t declared = DeclaredBodySize(); body.size() > declared) body = body.first(declared);
   while (!result_.endTag) {
     const std::size_t avail = body.size() - parsePos_;
     if (avail < 2) return;
@@ -202,11 +204,13 @@ void SwfStreamDecoder::Finish() {
     }
     return;
   }
-  const std::size_t body = result_.body.size();
+  std::size_t body = result_.body.size();
   if (result_.header.signature == 'C' && !inflaterDone_) result_.warnings.push_back("the zlib stream ends early");
   if (8 + body != result_.header.fileLength) {
     result_.warnings.push_back("the header claims " + std::to_string(result_.header.fileLength) +
-                               " bytes; the decoded file has " + std::to_string(8 + body));
+                               " bytes; the decoded file has " + std::to_string(8 + body) +
+                               (body > DeclaredBodySize() ? ": the rest is not read" : ""));
+    body = std::min(body, DeclaredBodySize());
   }
   if (result_.endTag) {
     if (parsePos_ < body) result_.warnings.push_back(std::to_string(body - parsePos_) + " bytes after the End tag");
@@ -216,6 +220,12 @@ void SwfStreamDecoder::Finish() {
     result_.warnings.push_back("the movie has no End tag");
   }
   inflater_.reset();
+}
+
+std::size_t SwfStreamDecoder::DeclaredBodySize() const {
+  // A length too short for the movie header is not believed.
+  const std::size_t declared = result_.header.fileLength > 8 ? result_.header.fileLength - 8 : 0;
+  return declared < parsePosAfterHeader_ ? SIZE_MAX : declared;
 }
 
 LoadResult DecodeSwf(std::span<const std::uint8_t> file) {

@@ -39,6 +39,8 @@ class SwfStreamDecoder {
   void Decode(std::span<const std::uint8_t> bytes);
   void ParseMovieHeader();
   void IndexTags();
+  // The body's length the header claims (unlimited when it is too short to be true).
+  std::size_t DeclaredBodySize() const;
 
   LoadResult result_;
   std::array<std::uint8_t, 17> prefix_{};  // file header (+ ZWS lengths and properties)
@@ -50,7 +52,8 @@ class SwfStreamDecoder {
   std::uint64_t bytesIn_ = 0;
   std::size_t bodyLimit_ = 0;
   std::size_t parsePos_ = 0;  // next tag header in the body
-  FrameIndex pending_;        // tags of the frame not yet closed by ShowFrame
+  std::size_t parsePosAfterHeader_ = 0;
+  FrameIndex pending_;  // tags of the frame not yet closed by ShowFrame
   std::size_t indexedTags_ = 0;
   bool indexFull_ = false;
   bool finished_ = false;

@@ -17,14 +17,23 @@
 namespace swfrun {
 namespace {
 
-void DeliverBatch(engine::Player& player, std::vector<InputEntry> batch, std::set<int>& keysDown) {
+// Input positions are picture pixels: they reach the movie through the
+// picture's mapping of the stage, as a window's pointer does.
+void DeliverBatch(engine::Player& player, std::vector<InputEntry> batch, std::set<int>& keysDown, int width,
+                  int height) {
   using Kind = engine::InputEvent::Kind;
+  const auto toStage = player.GetStage().ViewMatrix(width, height).Inverse();
   for (InputEntry& entry : batch) {
     if (entry.setsClipboard) player.GetContext().clipboard = entry.clipboard;
     if (!entry.event) continue;
-    const engine::InputEvent& ev = *entry.event;
+    engine::InputEvent& ev = *entry.event;
     if (ev.kind == Kind::KeyDown) keysDown.insert(ev.keyCode);
     if (ev.kind == Kind::KeyUp && keysDown.erase(ev.keyCode) == 0) continue;  // that key is not down
+    if (toStage && (ev.kind == Kind::MouseMove || ev.kind == Kind::MouseDown || ev.kind == Kind::MouseUp)) {
+      const swf::Point at = toStage->Apply({ev.x, ev.y});
+      ev.x = at.x / 20;
+      ev.y = at.y / 20;
+    }
     player.Input(ev);
   }
 }
@@ -80,6 +89,9 @@ int RunMovie(const Options& options, std::optional<InputScript> input, std::stri
   std::uint64_t samplesWritten = 0;
   std::vector<std::int16_t> buffer;
 
+  // The picture: the stage's size unless asked otherwise.
+  const int width = options.width ? options.width : static_cast<int>(player.GetStage().Width() + 0.5);
+  const int height = options.height ? options.height : static_cast<int>(player.GetStage().Height() + 0.5);
   std::set<int> keysDown;
   for (int frame = 1; frame <= options.frames; ++frame) {
     if (frame == 1) {
@@ -87,7 +99,7 @@ int RunMovie(const Options& options, std::optional<InputScript> input, std::stri
     } else {
       player.RunFrame();
     }
-    if (input) DeliverBatch(player, input->NextBatch(), keysDown);
+    if (input) DeliverBatch(player, input->NextBatch(), keysDown, width, height);
     if (wav) {
       const auto due = static_cast<std::uint64_t>(std::llround(frame * samplesPerFrame));
       buffer.resize((due - samplesWritten) * 2);
@@ -103,8 +115,6 @@ int RunMovie(const Options& options, std::optional<InputScript> input, std::stri
     return 2;
   }
   if (!options.png.empty()) {
-    const int width = options.width ? options.width : static_cast<int>(player.GetStage().Width() + 0.5);
-    const int height = options.height ? options.height : static_cast<int>(player.GetStage().Height() + 0.5);
     if (!WritePicture(player, width, height, options.png, error)) return 2;
   }
   return 0;

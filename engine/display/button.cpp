@@ -141,6 +141,10 @@ void Button::QueueActions(std::uint16_t condition) {
   }
 }
 
+void Button::QueueTransitionActions(Tracking from, Tracking to) {
+  if (const std::uint16_t condition = ConditionFor(from, to)) QueueActions(condition);
+}
+
 bool Button::PressKey(std::uint8_t keyCode) {
   MovieClip* parent = Parent() ? Parent()->AsMovieClip() : nullptr;
   if (!parent || keyCode == 0) return false;

@@ -36,6 +36,9 @@ class Button final : public Container {
 
   // Moves to `next`, shows its state and queues the actions of that transition.
   void Transition(Tracking next);
+  // Queues the actions of the move from `from` to `to` without moving there
+  // (a focused button clicked with the keyboard).
+  void QueueTransitionActions(Tracking from, Tracking to);
   // Queues the actions that wait for `keyCode` (1..19 special keys, 32..126
   // characters); true when there were any.
   bool PressKey(std::uint8_t keyCode);

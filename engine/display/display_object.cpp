@@ -180,7 +180,14 @@ void DisplayObject::Resize(double px, bool width) {
   const double angle = now.rotation * kRad;
   const double cos = std::cos(angle), sin = std::sin(angle);
   const Bounds turned = ShownBoundsUnder({cos, sin, -sin, cos, 0, 0});
-  if (turned.empty) return;
+  if (turned.empty) {
+    // Nothing to stretch: the scales that would make the size are not numbers,
+    // and the object shrinks to a point whatever it shows later.
+    ScaleRotation next = now;
+    next.xscale = next.yscale = 0;
+    Recompose(next);
+    return;
+  }
   const double turnedWidth = turned.xMax - turned.xMin, turnedHeight = turned.yMax - turned.yMin;
   const double wanted = px * 20.0, kept = (width ? Height() : Width()) * 20.0;
   const double xExtent = width ? wanted : kept, yExtent = width ? kept : wanted;

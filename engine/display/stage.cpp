@@ -13,7 +13,7 @@ swf::Matrix Stage::ViewMatrix(double viewW, double viewH) const {
   // Root transform in px, then px -> view.
   swf::Matrix root{sx * std::cos(rot), sx * std::sin(rot), -sy * std::sin(rot), sy * std::cos(rot), t.x, t.y};
   const swf::Matrix view{map.scaleX, 0, 0, map.scaleY, map.offsetX, map.offsetY};
-  const swf::Matrix twips{1.0 / 20, 0, 0, 1.0 / 20, 0, 0};
+  const swf::Matrix twips{1.0 / 20, 0, 0, 1.0 / 20, -originX_ / 20, -originY_ / 20};
   return view * root * twips;
 }
 

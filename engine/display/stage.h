@@ -27,6 +27,12 @@ class Stage {
   }
   double Width() const { return width_; }
   double Height() const { return height_; }
+  // Where the stage's top-left corner lies in the movie's coordinates (the
+  // header's frame need not start at 0, 0), twips.
+  void SetOrigin(double xTwips, double yTwips) {
+    originX_ = xTwips;
+    originY_ = yTwips;
+  }
   // The view the stage is shown in, px (0 x 0 until the host says).
   void SetViewSize(double widthPx, double heightPx) {
     viewW_ = widthPx;
@@ -57,8 +63,9 @@ class Stage {
   swf::Matrix ViewMatrix(double viewW, double viewH) const;
 
  private:
-  double width_ = 0, height_ = 0;  // px
-  double viewW_ = 0, viewH_ = 0;   // px
+  double width_ = 0, height_ = 0;     // px
+  double originX_ = 0, originY_ = 0;  // twips
+  double viewW_ = 0, viewH_ = 0;      // px
   std::shared_ptr<MovieClip> root_;
   std::map<int, std::shared_ptr<MovieClip>> levels_;
   ScaleMode scaleMode_ = ScaleMode::ShowAll;

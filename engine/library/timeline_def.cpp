@@ -36,7 +36,7 @@ void TimelineDef::AddFrame(const FrameIndex& index, std::span<const std::uint8_t
 }
 
 int TimelineDef::FramesLoaded() const {
-  if (complete_) return frameCount_;
+  if (complete_ && !brokenOff_) return frameCount_;
   return std::min(static_cast<int>(frames_.size()), frameCount_);
 }
 

@@ -35,6 +35,9 @@ class TimelineDef {
   void AddFrame(const FrameIndex& index, std::span<const std::uint8_t> bytes);
   // Frames past those added (up to the frame count) play as empty frames.
   void SetComplete() { complete_ = true; }
+  // The file broke off before its end: frames past those added never come,
+  // and the playhead waits on the last one as it does for a download.
+  void SetBrokenOff() { brokenOff_ = true; }
   // Whether the timeline goes back to its first frame after its last one.
   bool Loops() const { return loops_; }
   void SetLoops(bool on) { loops_ = on; }
@@ -52,6 +55,7 @@ class TimelineDef {
  private:
   int frameCount_;
   bool complete_ = false;
+  bool brokenOff_ = false;
   bool loops_ = true;
   std::vector<TimelineFrame> frames_;
   std::unordered_map<std::string, int> labels_;  // lower-case label -> first frame

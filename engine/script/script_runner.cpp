@@ -503,10 +503,15 @@ void ScriptRunner::BroadcastListeners(std::string_view object, std::string_view 
   vm_->CallMethodFromHost(o, "broadcastMessage", {vm_->Text(std::string(message))});
 }
 
-void ScriptRunner::KeyToFocus(std::uint32_t event) {
-  // A focused button hears the keys (clips hear them through their clip events).
+Button* ScriptRunner::FocusedButton() {
   DisplayObject* focused = focus_.Current();
-  if (!focused || !focused->AsButton()) return;
+  return focused ? focused->AsButton() : nullptr;
+}
+
+void ScriptRunner::KeyToFocus(std::uint32_t event) {
+  // A focused button hears the keys first (clips hear them through their clip events).
+  Button* focused = FocusedButton();
+  if (!focused) return;
   if (ClipRef* ref = ObjectFor(*focused)) CallHandlers(*ref, event);
 }
 
@@ -565,9 +570,9 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       keysDown_.insert(event.keyCode);
       lastKeyCode_ = event.keyCode;
       lastKeyAscii_ = event.ascii;
+      KeyToFocus(ev::KeyDown);
       BroadcastListeners("Key", "onKeyDown");
       Broadcast(ev::KeyDown);
-      KeyToFocus(ev::KeyDown);
       break;
     case Kind::MouseWheel:
       WheelToField(event.wheelLines);
@@ -583,9 +588,9 @@ void ScriptRunner::OnInput(const InputEvent& event) {
       keysDown_.erase(event.keyCode);
       lastKeyCode_ = event.keyCode;
       lastKeyAscii_ = event.ascii;
+      KeyToFocus(ev::KeyUp);
       BroadcastListeners("Key", "onKeyUp");
       Broadcast(ev::KeyUp);
-      KeyToFocus(ev::KeyUp);
       break;
     default:
       break;

@@ -111,6 +111,8 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
 
   // The keyboard focus.
   Focus& GetFocus() { return focus_; }
+  // The button that has the focus, if a button has it.
+  Button* FocusedButton();
 
   // Runs the DoAction blocks of a clip's frame now (the Call action).
   void CallFrame(MovieClip& clip, int frame);

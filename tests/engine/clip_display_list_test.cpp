@@ -85,6 +85,24 @@ TEST(ClipDisplayList, TheMovieAlsoPlaysTheFramesPastItsHeadersCount) {
   EXPECT_EQ(run.Take(), "1\n2\n3\n1\n");
 }
 
+// Frames the header counts but the file lacks: after an End tag they play as
+// empty frames; a file that breaks off before its End waits on its last frame.
+TEST(ClipDisplayList, AMovieThatBreaksOffWaitsOnItsLastFrame) {
+  for (const bool ended : {true, false}) {
+    SCOPED_TRACE(ended);
+    SwfMovie m = MakeSimpleMovie(100, 100, 0);
+    m.frameCount = 3;
+    m.endTag = ended;
+    m.tags = {DoAction(Asm().Trace("one")), swftag::ShowFrameTag()};
+    std::string log;
+    engine::Player player([&log](std::string_view line) { log += std::string(line) + "\n"; });
+    player.SetMovie(std::make_shared<LoadResult>(DecodeSwf(WriteSwf(m))));
+    player.Start(0);
+    for (int i = 0; i < 3; ++i) player.RunFrame();
+    EXPECT_EQ(log, ended ? "one\none\n" : "one\n");
+  }
+}
+
 TEST(ClipDisplayList, GotoTakesLabelsForWhatIsNoNumberAndStopsPastTheEndWithoutScripts) {
   auto labelled = [](const std::string& label, const std::string& text) {
     SwfTag t{swf::tag::FrameLabel, {}, false};

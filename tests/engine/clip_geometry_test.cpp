@@ -137,4 +137,27 @@ TEST(ClipGeometry, WidthAndHeightOfATurnedClipScaleFromItsExtentTurnedWithoutSca
   EXPECT_EQ(run.Take(), "100\n25\n50\n100\n50\n25\n50\n50\n");
 }
 
+// A clip with nothing in it has no extent to stretch: a width given to it
+// shrinks it to a point, and what it shows later stays there.
+TEST(ClipGeometry, AWidthGivenToAnEmptyClipShrinksItToAPoint) {
+  Asm script;
+  script.Num(1).Str("e").Num(2).Str("_root").Op(act::GetVariable).Str("createEmptyMovieClip");
+  script.Op(act::CallMethod).Op(act::Pop);
+  script.Str("e").Op(act::GetVariable).Str("_width").Num(20).Op(act::SetMember);
+  // e.beginFill(0xFF); e.lineTo(50, 0); e.lineTo(50, 50); e.endFill();
+  auto call = [&script](const char* method, std::vector<double> args) {
+    for (auto it = args.rbegin(); it != args.rend(); ++it) script.Num(*it);
+    script.Num(static_cast<double>(args.size())).Str("e").Op(act::GetVariable).Str(method);
+    script.Op(act::CallMethod).Op(act::Pop);
+  };
+  call("beginFill", {255});
+  call("lineTo", {50, 0});
+  call("lineTo", {50, 50});
+  call("endFill", {});
+  for (const char* property : {"_width", "_height"})
+    script.Str("e").Op(act::GetVariable).Str(property).Op(act::GetMember).Op(act::Trace);
+  ScriptedMovie run({{DoAction(script)}}, 8);
+  EXPECT_EQ(run.Take(), "0\n0\n");
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "swf/records/button.h"
 #include "tests/engine/scripted_movie.h"
+#include "tests/support/display_writer.h"
 #include "tests/support/shape_writer.h"
 
 namespace {
@@ -129,6 +131,43 @@ TEST(Focus, TabShowsTheHighlightAndThePointerHidesItUpToVersion8) {
     run.player.Input(pointer);
     EXPECT_EQ(focus.HighlightBounds().has_value(), c.shown);
   }
+}
+
+// A focused button hears a key before Key's listeners do, and Space clicks it:
+// the press's actions and onPress, then the release's and onRelease.
+TEST(Focus, AFocusedButtonHearsKeysFirstAndSpaceClicksIt) {
+  auto trace = [](const std::string& text) {
+    Bytes push{0};
+    push.insert(push.end(), text.begin(), text.end());
+    push.push_back(0);
+    return std::vector<swftag::Action>{{act::Push, push}, {act::Trace, {}}};
+  };
+  namespace bc = swf::button_condition;
+  const SwfTag button =
+      DefineButton2Tag(2, {{swf::button_state::Up | swf::button_state::HitTest, 1, 1, {}, {}}},
+                       {{bc::OverUpToOverDown, 0, trace("press")}, {bc::OverDownToOverUp, 0, trace("release")}});
+  Asm listener;
+  listener.Str("l").Num(0).Str("Object").Op(act::NewObject).Op(act::SetVariable);
+  listener.Str("l").Op(act::GetVariable).Str("onKeyDown").Function(Asm().Trace("listener")).Op(act::SetMember);
+  listener.Str("l").Op(act::GetVariable).Num(1).Str("Key").Op(act::GetVariable).Str("addListener");
+  listener.Op(act::CallMethod).Op(act::Pop);
+  ScriptedMovie run(
+      {{Box(1, 10, 10), button, PlaceObject2Tag(Place(1, 2).Name("b")),
+        DoAction(SetHandler("b", "onKeyDown", "b onKeyDown")), DoAction(SetHandler("b", "onPress", "b onPress")),
+        DoAction(SetHandler("b", "onRelease", "b onRelease")), DoAction(listener),
+        DoAction(CallSelection("setFocus", "b"))}});
+  EXPECT_EQ(run.Take(), "true\n");
+  for (const int code : {13, 32}) {
+    engine::InputEvent e;
+    e.kind = Kind::KeyDown;
+    e.keyCode = code;
+    run.player.Input(e);
+    e.kind = Kind::KeyUp;
+    run.player.Input(e);
+  }
+  EXPECT_EQ(run.Take(),
+            "b onKeyDown\nlistener\n"
+            "b onKeyDown\nlistener\npress\nb onPress\nrelease\nb onRelease\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/display/stage.h"
+
 namespace {
 
 using engine::ComputeStageMapping;
@@ -34,6 +36,19 @@ TEST(StageMapping, FourModes) {
     EXPECT_NEAR(m.offsetX, c.expected.offsetX, 1e-9);
     EXPECT_NEAR(m.offsetY, c.expected.offsetY, 1e-9);
   }
+}
+
+// A movie whose frame does not start at 0, 0 shows from its frame's corner.
+TEST(StageMapping, TheViewStartsAtTheFramesCorner) {
+  engine::Stage stage;
+  stage.SetSize(100, 100);
+  stage.SetOrigin(2000, -2000);
+  const swf::Matrix m = stage.ViewMatrix(200, 200);
+  const swf::Point corner = m.Apply({2000, -2000}), far = m.Apply({4000, 0});
+  EXPECT_DOUBLE_EQ(corner.x, 0);
+  EXPECT_DOUBLE_EQ(corner.y, 0);
+  EXPECT_DOUBLE_EQ(far.x, 200);
+  EXPECT_DOUBLE_EQ(far.y, 200);
 }
 
 }  // namespace

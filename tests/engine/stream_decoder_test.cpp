@@ -155,9 +155,10 @@ std::vector<DamageCase> DamageCases() {
     cases.push_back({"LengthFieldTooLarge", WriteSwf(m), 3, "claims"});
     m.fileLength = 3;
     cases.push_back({"LengthFieldTooSmall", WriteSwf(m), 3, "claims"});
+    // A length that covers the movie header but not all the tags ends the movie there.
     m.compression = SwfCompression::Zlib;
     m.fileLength = 20;
-    cases.push_back({"CompressedLengthFieldTooSmall", WriteSwf(m), 3, "claims"});
+    cases.push_back({"CompressedLengthFieldTooSmall", WriteSwf(m), 1, "not read"});
   }
   {
     SwfMovie m = threeFrames(SwfCompression::None);
@@ -173,6 +174,7 @@ std::vector<DamageCase> DamageCases() {
   {
     Bytes garbage = WriteSwf(threeFrames(SwfCompression::None));
     for (int i = 0; i < 40; ++i) garbage.push_back(static_cast<std::uint8_t>(0x3F + i * 7));
+    for (int i = 0; i < 4; ++i) garbage[4 + i] = static_cast<std::uint8_t>(garbage.size() >> (8 * i));
     cases.push_back({"GarbageAfterEnd", garbage, 3, "after the End"});
     SwfMovie m = threeFrames(SwfCompression::None);
     m.endTag = false;
