@@ -9,7 +9,7 @@ bool Vm::StartLoad(Object* target, TextLoad load) {
   if (!target) return false;
   // Until the answer: not loaded, nothing counted (getBytesTotal stays undefined).
   Set(target, Intern("loaded"), Value(false));
-  target->Define(Intern("_bytesLoaded"), Value(0), flag::DontEnum);
+  target->Define(Intern("_bytesLoaded"), Value(0), flag::DontEnum | flag::DontDelete);
   if (!host_.LoadText(load)) return false;
   loads_.emplace_back(load.id, target);
   return true;
@@ -27,8 +27,8 @@ void Vm::FinishLoad(std::uint32_t id, const std::string* text) {
   if (!target) return;
   // getBytesLoaded/getBytesTotal read these.
   double bytes = text ? static_cast<double>(text->size()) : 0;
-  target->Define(Intern("_bytesLoaded"), Value(bytes), flag::DontEnum);
-  target->Define(Intern("_bytesTotal"), Value(bytes), flag::DontEnum);
+  target->Define(Intern("_bytesLoaded"), Value(bytes), flag::DontEnum | flag::DontDelete);
+  target->Define(Intern("_bytesTotal"), Value(bytes), flag::DontEnum | flag::DontDelete);
   std::vector<Value> args{text ? Text(*text) : Value()};
   pinned_.push_back(Value(target));
   pinned_.push_back(args[0]);

@@ -164,10 +164,15 @@ bool Button::HasKeyActions() const {
   return false;
 }
 
+Bounds Button::HitAreaBounds() const {
+  Bounds b;
+  for (const auto& object : hitArea_) b.Add(object->LocalBounds().Transformed(object->WorldMatrix()));
+  return b;
+}
+
 bool Button::HitTest(double stageX, double stageY, bool shapeFlag) const {
   if (!shapeFlag) {
-    Bounds b;
-    for (const auto& object : hitArea_) b.Add(object->LocalBounds().Transformed(object->WorldMatrix()));
+    const Bounds b = HitAreaBounds();
     return !b.empty && stageX >= b.xMin && stageX <= b.xMax && stageY >= b.yMin && stageY <= b.yMax;
   }
   for (const auto& object : hitArea_)

@@ -44,6 +44,8 @@ class Button final : public Container {
   bool PressKey(std::uint8_t keyCode);
   bool HasKeyActions() const;
 
+  // The hit area's bounds on the stage (the focus rectangle goes around them).
+  Bounds HitAreaBounds() const;
   // Against the hit area (the hit state's characters), whatever state shows.
   bool HitTest(double stageX, double stageY, bool shapeFlag = true) const override;
 

@@ -138,7 +138,17 @@ bool Focus::Tabbable(DisplayObject& object) {
   if (!enabled.IsUndefined()) return vm.ToBool(enabled);
   if (object.AsButton() || object.GetType() == DisplayObject::Type::EditText) return true;
   MovieClip* clip = object.AsMovieClip();
-  return clip && runner_.ButtonRole(*clip).active;
+  // A clip with a tab index of its own is in the order even when it is no button.
+  return clip && (runner_.ButtonRole(*clip).active || TabIndex(*ref));
+}
+
+std::optional<double> Focus::TabIndex(avm1::Object& object) {
+  avm1::Vm& vm = runner_.Machine();
+  const Value v = vm.Get(&object, vm.Intern("tabIndex"));
+  if (v.IsUndefined() || v.IsNull()) return std::nullopt;
+  const double index = vm.ToNumber(v);
+  if (std::isnan(index) || index == -1) return std::nullopt;  // -1 counts as none
+  return index;
 }
 
 void Focus::Collect(DisplayObject& object, std::vector<DisplayObject*>& out) {
@@ -161,16 +171,11 @@ void Focus::Collect(DisplayObject& object, std::vector<DisplayObject*>& out) {
 std::vector<DisplayObject*> Focus::TabOrder() {
   std::vector<DisplayObject*> all;
   if (MovieClip* root = runner_.GetStage().Root()) Collect(*root, all);
-  // With any tabIndex set, only the objects that have one, by it; -1 counts as none.
-  avm1::Vm& vm = runner_.Machine();
+  // With any tabIndex set, only the objects that have one, by it.
   std::vector<std::pair<double, DisplayObject*>> indexed;
   for (DisplayObject* o : all) {
     ClipRef* ref = runner_.ObjectFor(*o);
-    const Value v = ref ? vm.Get(ref, vm.Intern("tabIndex")) : Value();
-    if (v.IsUndefined() || v.IsNull()) continue;
-    const double index = vm.ToNumber(v);
-    if (std::isnan(index) || index == -1) continue;
-    indexed.emplace_back(index, o);
+    if (const auto index = ref ? TabIndex(*ref) : std::nullopt) indexed.emplace_back(*index, o);
   }
   if (!indexed.empty()) {
     std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -202,7 +207,9 @@ std::optional<Bounds> Focus::HighlightBounds() const {
   if (!highlighted_ || !focused || focused->GetType() == DisplayObject::Type::EditText) return std::nullopt;
   // _focusrect: the object's own setting, else the movie's.
   if (!focused->FocusRect().value_or(runner_.GetContext().focusRect)) return std::nullopt;
-  const Bounds b = focused->LocalBounds().Transformed(focused->WorldMatrix());
+  // A button's rectangle goes around its hit area, whatever state shows.
+  const Button* button = focused->AsButton();
+  const Bounds b = button ? button->HitAreaBounds() : focused->LocalBounds().Transformed(focused->WorldMatrix());
   if (b.empty) return std::nullopt;
   return b;
 }

@@ -10,6 +10,10 @@
 #include "engine/display/display_object.h"
 #include "engine/input_event.h"
 
+namespace avm1 {
+class Object;
+}
+
 namespace engine {
 class EditText;
 }
@@ -57,6 +61,8 @@ class Focus {
 
  private:
   bool Tabbable(DisplayObject& object);
+  // The object's tabIndex when it has one that counts.
+  std::optional<double> TabIndex(avm1::Object& object);
   void Tell(DisplayObject* old, DisplayObject* target);
   void Drop(const std::shared_ptr<DisplayObject>& old);
   void Collect(DisplayObject& object, std::vector<DisplayObject*>& out);

@@ -252,6 +252,7 @@ void ScriptRunner::BeforeFrame() {
 void ScriptRunner::AfterFirstFrameActions() {
   loads_->AfterFrame();
   RefreshBoundFields();
+  AnswerTextLoads();
 }
 
 void ScriptRunner::RefreshBoundFields() {
@@ -260,9 +261,7 @@ void ScriptRunner::RefreshBoundFields() {
   if (MovieClip* root = stage_.Root()) UpdateBoundFields(*this, *root);
 }
 
-void ScriptRunner::AfterFrameActions() {
-  loads_->AfterFrame();
-  RefreshBoundFields();
+void ScriptRunner::AnswerTextLoads() {
   if (!vm_) return;
   // Loads whose bytes are in are answered in the order they were asked for.
   std::vector<TextLoadInFlight> due, waiting;
@@ -276,6 +275,13 @@ void ScriptRunner::AfterFrameActions() {
       vm_->FinishLoad(load.id, nullptr);
     }
   }
+}
+
+void ScriptRunner::AfterFrameActions() {
+  loads_->AfterFrame();
+  RefreshBoundFields();
+  if (!vm_) return;
+  AnswerTextLoads();
   streams_.Advance(*vm_, context_.frameIntervalMs);
   vm_->AdvanceTimers(context_.frameIntervalMs);
   if (auto* sound = dynamic_cast<TimelineSound*>(context_.sound)) soundsPlaying_.Deliver(*vm_, sound->GetMixer());

@@ -137,6 +137,8 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   void WheelToField(double lines);
   // Every bound field on the list shows its variable (or gives it its text when undefined).
   void RefreshBoundFields();
+  // Answers the data loads whose bytes are all in, in the order they were asked for.
+  void AnswerTextLoads();
   void FollowPointer();
   // Sends `events` to every clip on the list (mouse and key clip events).
   void Broadcast(std::uint32_t events);

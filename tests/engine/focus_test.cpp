@@ -170,4 +170,25 @@ TEST(Focus, AFocusedButtonHearsKeysFirstAndSpaceClicksIt) {
             "b onKeyDown\nlistener\npress\nb onPress\nrelease\nb onRelease\n");
 }
 
+// A tab index puts any clip in the order, handlers or not; a focused button's
+// rectangle goes around its hit area, not what it shows.
+TEST(Focus, ATabIndexPutsAnyClipInTheOrderAndAButtonsRectangleGoesAroundItsHitArea) {
+  const SwfTag button =
+      DefineButton2Tag(3, {{swf::button_state::Up, 1, 1, {}, {}}, {swf::button_state::HitTest, 2, 2, {}, {}}}, {});
+  ScriptedMovie run(
+      {{Box(1, 40, 40), Box(2, 10, 10), button, SpriteTag(10, {{PlaceClip(1, 1, "shape")}}),
+        PlaceObject2Tag(Place(1, 3).Name("b")), PlaceClip(2, 10, "c"), DoAction(SetNumber("b", "tabIndex", 1)),
+        DoAction(SetNumber("c", "tabIndex", 2)), DoAction(FocusListener())}});
+  engine::InputEvent tab;
+  tab.kind = Kind::KeyDown;
+  tab.keyCode = 9;
+  run.player.Input(tab);
+  const auto bounds = run.player.Scripts().GetFocus().HighlightBounds();
+  ASSERT_TRUE(bounds);
+  EXPECT_EQ(bounds->xMax, 200);
+  EXPECT_EQ(bounds->yMax, 200);
+  run.player.Input(tab);
+  EXPECT_EQ(run.Take(), "null->_level0.b\n_level0.b->_level0.c\n");
+}
+
 }  // namespace
