@@ -40,7 +40,8 @@ std::string DecodeLenientUtf8(std::string_view bytes) {
       continue;
     }
     const std::size_t trailing = b0 >= 0xF8 ? 0 : b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
-    if (trailing == 0 || i + trailing >= bytes.size()) {
+    if (trailing > 0 && i + trailing >= bytes.size()) break;  // a character the end cuts short is dropped
+    if (trailing == 0) {
       AppendUtf8(out, b0);
       ++i;
       continue;

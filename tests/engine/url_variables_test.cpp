@@ -80,8 +80,9 @@ TEST(LoadedText, LenientUtf8AndByteOrderMarks) {
       {"\xC4\xD6\xDC \xDF -", "\xC5\x96\xDA\xA0\xDD\xA0-"},
       // Shift JIS: stray continuation bytes stand for themselves.
       {"\x95\xD0\x89\xBC\x96\xBC", "\xC2\x95\xD0\x89\xC2\xBC\xC2\x96\xC2\xBC"},
-      // Cut short by the end; a sum below zero; bytes that lead nothing.
-      {"a\xE7\x89", "a\xC3\xA7\xC2\x89"},
+      // A character cut short by the end is dropped; a sum below zero; bytes that lead nothing.
+      {"a\xE7\x89", "a"},
+      {"\xC4\xD6 \xDF", "\xC5\x96 "},
       {"\xC0\x20", "\xEF\xBF\xBD"},
       {"\xE0\x20\x80", "\xEF\xBF\xBD"},
       {"\xF8\xFF", "\xC3\xB8\xC3\xBF"},
