@@ -545,6 +545,22 @@ Value Vm::OwnPrototype(Object* o) {
   return p ? p->value : Value();
 }
 
+namespace {
+
+// Counts a level for as long as it lives (call depth, native frames).
+class CountedLevel {
+ public:
+  explicit CountedLevel(int& level) : level_(level) { ++level_; }
+  ~CountedLevel() { --level_; }
+  CountedLevel(const CountedLevel&) = delete;
+  CountedLevel& operator=(const CountedLevel&) = delete;
+
+ private:
+  int& level_;
+};
+
+}  // namespace
+
 Object* Vm::ToObjectByConstructor(Value v) {
   if (v.IsObject() || v.IsNullish()) return v.AsObject();
   const char* name = v.type == Type::String ? "String" : v.type == Type::Number ? "Number" : "Boolean";
@@ -552,11 +568,7 @@ Object* Vm::ToObjectByConstructor(Value v) {
   Object* c = ctor.AsObject();
   if (!c || !c->IsFunction()) return Boxed(v);
   // The caller holds values the collector does not see.
-  ++nativeDepth_;
-  struct Guard {
-    Vm& vm;
-    ~Guard() { --vm.nativeDepth_; }
-  } guard{*this};
+  const CountedLevel native(nativeDepth_);
   return Construct(ctor, Args{&v, 1}).AsObject();
 }
 
@@ -636,25 +648,13 @@ Value Vm::Invoke(Value fnv, Value self, Args args, Object* holder, bool allowGc,
   if (!static_cast<Function*>(fo)->native_) {
     auto* sf = static_cast<ScriptFunction*>(fo);
     if (allowGc) return RunFunction(sf, self, args, holder, construct);
-    ++nativeDepth_;
-    struct Guard {
-      Vm& vm;
-      ~Guard() { --vm.nativeDepth_; }
-    } guard{*this};
+    const CountedLevel native(nativeDepth_);
     return RunFunction(sf, self, args, holder, construct);
   }
   auto* nf = static_cast<NativeFunction*>(fo);
   // Copy the arguments: the native may run script that grows the stack.
   ArgsCopy copy(args);
-  ++depth_;
-  ++nativeDepth_;
-  struct Guard {
-    Vm& vm;
-    ~Guard() {
-      --vm.depth_;
-      --vm.nativeDepth_;
-    }
-  } guard{*this};
+  const CountedLevel call(depth_), native(nativeDepth_);
   return nf->fn_(*this, self, copy.args());
 }
 
@@ -674,11 +674,7 @@ NativeFunction* Vm::NativeMaker(Object* proto) {
 
 Value Vm::RunNativeConstruct(NativeFunction* nf, Value self, Args args) {
   ArgsCopy copy(args);
-  ++nativeDepth_;
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{nativeDepth_};
+  const CountedLevel native(nativeDepth_);
   return nf->construct_(*this, self, copy.args());
 }
 
