@@ -115,4 +115,43 @@ TEST(Avm1Array, SortFlagsAndSortOnKeys) {
   EXPECT_EQ(s.Str(s.Call(words, "sortOn", {fields, firstFlags})), "0,1,2");
 }
 
+// A comparator's answers, in call order, and the calls it logs to _global.log.
+constexpr double kAnswers[] = {1, -1, 0, 1, 1, -1, 0, -1, 1, 0, -1, -1, 1, 1, 0};
+
+Value ScriptedCompare(avm1::Vm& vm, Value, avm1::Args args) {
+  avm1::Str* name = vm.Intern("log");
+  std::string log = vm.ToString(vm.Get(vm.global(), name));
+  const double answer = kAnswers[(log.size() / 3) % std::size(kAnswers)];
+  vm.Set(vm.global(), name, vm.Text(log + vm.ToString(args[0]) + vm.ToString(args[1]) + " "));
+  return Value(answer);
+}
+
+// sort is the reference's quicksort compare for compare: the range's first
+// element is the pivot and the first argument, scans resume on swapped
+// elements, and ties keep the order that leaves them in.
+TEST(Avm1Array, SortComparesAndOrdersAsTheReferenceDoes) {
+  Script s;
+  std::vector<Value> digits;
+  for (int i = 0; i < 7; ++i) digits.push_back(Value(i));
+  Value a = s.New("Array", digits);
+  s.vm.Set(s.vm.global(), s.vm.Intern("log"), s.Text(""));
+  Value compare(static_cast<avm1::Object*>(s.vm.NewNative(ScriptedCompare)));
+  s.Call(a, "sort", {compare});
+  EXPECT_EQ(s.Str(s.Global("log")), "01 02 06 05 05 03 02 04 03 31 35 31 15 42 46 42 ");
+  EXPECT_EQ(s.Str(a), "3,5,1,0,2,4,6");
+
+  struct Case {
+    std::vector<const char*> words;
+    const char* sorted;
+  } cases[] = {
+      {{"h\xC3\xABllo", "H\xC3\x8BLLO", "TeSt", "test"}, "h\xC3\xABllo,H\xC3\x8BLLO,TeSt,test"},
+      {{"TeSt", "h\xC3\xABllo", "H\xC3\x8BLLO", "test"}, "H\xC3\x8BLLO,h\xC3\xABllo,TeSt,test"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Value> v;
+    for (const char* w : c.words) v.push_back(s.Text(w));
+    EXPECT_EQ(s.Str(s.Call(s.New("Array", v), "sort", {Value(1.0)})), c.sorted);  // case-insensitive
+  }
+}
+
 }  // namespace

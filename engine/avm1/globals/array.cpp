@@ -2,10 +2,13 @@
 // with their flags.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/avm1/function.h"
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/vm.h"
+#include "engine/data/case_fold.h"
 
 namespace avm1 {
 
@@ -251,19 +254,32 @@ Value Reverse(Vm& vm, Value self, Args) {
   return self;
 }
 
-// Merge sort that stays in bounds whatever the comparator answers.
-template <class Less>
-void MergeSort(std::vector<std::size_t>& v, Less less) {
-  std::vector<std::size_t> tmp(v.size());
-  for (std::size_t width = 1; width < v.size(); width *= 2) {
-    for (std::size_t lo = 0; lo < v.size(); lo += 2 * width) {
-      std::size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
-      std::size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
-      while (i < mid) tmp[k++] = v[i++];
-      while (j < hi) tmp[k++] = v[j++];
+// The reference's quicksort, compare for compare (a comparator that answers
+// at random sees the same calls in the same order): the first element of a
+// range is its pivot and is always the comparator's first argument; the left
+// scan passes elements ordered before it, the right scan elements not ordered
+// before it, a stopped pair is swapped and both scans resume on the swapped
+// elements; the pivot then goes where the right scan stopped, and the left
+// part is sorted before the right one. It stays in bounds whatever the
+// comparator answers.
+template <class Cmp>
+void QuickSort(std::vector<std::size_t>& v, Cmp cmp) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  if (v.size() > 1) ranges.emplace_back(0, v.size() - 1);
+  while (!ranges.empty()) {
+    auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    const std::size_t pivot = v[lo];
+    std::size_t i = lo + 1, j = hi;
+    for (;;) {
+      while (i < j && cmp(pivot, v[i]) > 0) ++i;
+      while (j > lo && cmp(pivot, v[j]) <= 0) --j;
+      if (i >= j) break;
+      std::swap(v[i], v[j]);
     }
-    v.swap(tmp);
+    std::swap(v[lo], v[j]);
+    if (j + 1 < hi) ranges.emplace_back(j + 1, hi);
+    if (j > lo + 1) ranges.emplace_back(lo, j - 1);
   }
 }
 
@@ -280,8 +296,8 @@ int CompareDefault(Vm& vm, Value a, Value b, int flags) {
   if (a.IsUndefined() || b.IsUndefined()) return a.IsUndefined() == b.IsUndefined() ? 0 : (a.IsUndefined() ? 1 : -1);
   std::string x = vm.ToString(a), y = vm.ToString(b);
   if (flags & kCaseInsensitive) {
-    for (auto& c : x) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (auto& c : y) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    x = engine::data::FoldCase(x);
+    y = engine::data::FoldCase(y);
   }
   return x < y ? -1 : x > y ? 1 : 0;
 }
@@ -294,13 +310,11 @@ Value SortWith(Vm& vm, ArrayObject* a, int flags, Cmp cmp) {
   std::vector<std::size_t> idx(elems.size());
   for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
   bool equalSeen = false;
-  auto less = [&](std::size_t x, std::size_t y) {
+  QuickSort(idx, [&](std::size_t x, std::size_t y) {
     int c = cmp(elems[x], elems[y]);
     if (c == 0) equalSeen = true;
-    if (flags & kDescending) c = -c;
-    return c < 0;
-  };
-  MergeSort(idx, less);
+    return (flags & kDescending) ? -c : c;
+  });
   if ((flags & kUniqueSort) && equalSeen) return Value(0);
   if (flags & kReturnIndexedArray) {
     ArrayObject* out = vm.NewArray();
