@@ -18,7 +18,9 @@ struct Item {
 
 constexpr double kBulletIndentPx = 36;
 
-bool IsBreakSpace(char32_t c) { return c == ' ' || c == '\t'; }
+// Spaces and tabs hang past the line's end and are not drawn; only a space
+// lets a line break after it (a run of tab-separated words breaks like one word).
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
 
 struct Metrics {
   double ascent = 0, descent = 0, leading = 0;
@@ -119,13 +121,14 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       if (!(it.font && it.font->IsDevice()) || it.advance + spacing > 0) it.advance += spacing;
       items.push_back(std::move(it));
     }
-    // Tabs move to the next tab stop (every 36 px without stops).
+    // Tabs move to the next tab stop; without stops, to the next multiple of
+    // four average character widths (2.7 ems of the tab's size).
     auto tabAdvance = [&](double x, const TextFormat& f) {
       const double px = x / 20;
       for (int stop : f.tabStops)
         if (stop > px) return stop * 20.0 - x;
       if (!f.tabStops.empty()) return 0.0;  // past the last stop a tab takes no room
-      const double step = 36 * 20;
+      const double step = std::max(1.0, std::round(f.size * 20 * 2.7));
       return (std::floor(x / step) + 1) * step - x;
     };
 
@@ -149,7 +152,7 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       while (j < items.size()) {
         Item& it = items[j];
         if (it.c == U'\t') it.advance = tabAdvance(x + marginLeft + indent, *it.format);
-        if (params.wordWrap && !IsBreakSpace(it.c) && j > i &&
+        if (params.wordWrap && !IsBlank(it.c) && j > i &&
             (room ? x + it.advance > width : lastBreak != std::string::npos)) {
           if (lastBreak != std::string::npos) {
             j = lastBreak;
@@ -158,11 +161,11 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
         }
         x += it.advance;
         ++j;
-        if (IsBreakSpace(it.c)) lastBreak = j;
+        if (it.c == U' ') lastBreak = j;
       }
       // Trailing spaces stay on the line; in wrapped text they do not count for its width.
       std::size_t k = j;
-      while (k > i && IsBreakSpace(items[k - 1].c) && params.wordWrap) --k;
+      while (k > i && IsBlank(items[k - 1].c) && params.wordWrap) --k;
       double lineWidth = 0, fullWidth = 0;
       for (std::size_t n = i; n < j; ++n) (n < k ? lineWidth : fullWidth) += items[n].advance;
       fullWidth += lineWidth;
@@ -218,7 +221,7 @@ TextLayout LayOut(const FormattedText& text, const TextFormat& fallback, const L
       for (std::size_t n = i; n < j; ++n) {
         const Item& it = items[n];
         line.edges.push_back(pen);
-        if (it.glyph && it.font && !IsBreakSpace(it.c)) {
+        if (it.glyph && it.font && !IsBlank(it.c)) {
           out.glyphs.push_back({it.font, *it.glyph, pen, baseline, it.size, it.format->color, it.index});
         }
         const double advance = it.advance + (it.c == U' ' && n < k ? spaceExtra : 0);

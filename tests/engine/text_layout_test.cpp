@@ -169,6 +169,15 @@ TEST(Layout, IndentsBulletsAndTabStops) {
       {"bullets leave half an inch", 0, 0, true, {}, U"a", {40 + 720}, 1},
       {"no room: the first word stays whole", 0, 2000, false, {}, U"aa aa", {40 + 40000, 40000 + 165, 40}, 2},
       {"past the last stop a tab takes no room", 0, 0, false, {10}, U"a\ta\ta", {40, 240, 365}, 1},
+      {"without stops tabs stop every 2.7 ems", 0, 0, false, {}, U"a\ta", {40, 40 + 1080}, 1},
+      {"tab-separated words break like one word",
+       0,
+       0,
+       false,
+       {50},
+       U"a\taaaaaaaa",
+       {40, 1040, 1165, 1290, 1415, 1540, 1665, 1790, 40},
+       2},
   };
   for (const auto& c : cases) {
     TextFormat f;
