@@ -1,8 +1,10 @@
 #include "engine/media/video_decoder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/media/codec_log.h"
+#include "engine/media/h263_deblock.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -57,40 +59,87 @@ std::uint32_t YuvToArgb(int y, int u, int v, int a) {
          (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
 
+// A planar 4:2:0 picture's planes, each with its row stride.
+struct Planes {
+  std::array<const std::uint8_t*, 4> data{};
+  std::array<int, 4> stride{};
+};
+
+// Copies of a frame's luma and chroma planes with the edges between their
+// blocks filtered; the decoder's own planes stay as they are, since later
+// frames are predicted from them.
+class DeblockedPlanes {
+ public:
+  DeblockedPlanes(const AVFrame& f, int quantizer) {
+    const int cw = (f.width + 1) / 2, ch = (f.height + 1) / 2;
+    const int widths[3] = {f.width, cw, cw}, heights[3] = {f.height, ch, ch};
+    for (int i = 0; i < 3; ++i) {
+      std::vector<std::uint8_t>& plane = copies_[static_cast<std::size_t>(i)];
+      plane.resize(static_cast<std::size_t>(widths[i]) * heights[i]);
+      for (int y = 0; y < heights[i]; ++y)
+        std::copy_n(f.data[i] + static_cast<std::ptrdiff_t>(y) * f.linesize[i], widths[i],
+                    plane.data() + static_cast<std::ptrdiff_t>(y) * widths[i]);
+      DeblockPlane(plane.data(), widths[i], widths[i], heights[i], quantizer);
+      planes_.data[static_cast<std::size_t>(i)] = plane.data();
+      planes_.stride[static_cast<std::size_t>(i)] = widths[i];
+    }
+    planes_.data[3] = f.data[3];
+    planes_.stride[3] = f.linesize[3];
+  }
+  const Planes& Get() const { return planes_; }
+
+ private:
+  std::array<std::vector<std::uint8_t>, 3> copies_;
+  Planes planes_;
+};
+
+Planes FramePlanes(const AVFrame& f) {
+  Planes p;
+  for (std::size_t i = 0; i < 4; ++i) {
+    p.data[i] = f.data[i];
+    p.stride[i] = f.linesize[i];
+  }
+  return p;
+}
+
+bool IsYuv420(const AVFrame& f) {
+  const auto format = static_cast<AVPixelFormat>(f.format);
+  return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVA420P;
+}
+
 // The decoders' output formats: planar 4:2:0 (with alpha for VP6A) and packed BGR.
-std::optional<render::Bitmap> ToPicture(const AVFrame& f) {
-  if (f.width <= 0 || f.height <= 0 || f.width > kMaxVideoSide || f.height > kMaxVideoSide) return std::nullopt;
+std::optional<render::Bitmap> ToPicture(const AVFrame& f, const Planes& planes) {
   render::Bitmap p;
   p.width = f.width;
   p.height = f.height;
   p.pixels.resize(static_cast<std::size_t>(f.width) * f.height);
   const auto format = static_cast<AVPixelFormat>(f.format);
+  auto row = [&](std::size_t plane, int y) {
+    return planes.data[plane] + static_cast<std::ptrdiff_t>(y) * planes.stride[plane];
+  };
   for (int y = 0; y < f.height; ++y) {
-    std::uint32_t* row = p.pixels.data() + static_cast<std::size_t>(y) * f.width;
-    switch (format) {
-      case AV_PIX_FMT_YUV420P:
-      case AV_PIX_FMT_YUVJ420P:
-      case AV_PIX_FMT_YUVA420P: {
-        const std::uint8_t* ys = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
-        const std::uint8_t* us = f.data[1] + static_cast<std::ptrdiff_t>(y / 2) * f.linesize[1];
-        const std::uint8_t* vs = f.data[2] + static_cast<std::ptrdiff_t>(y / 2) * f.linesize[2];
-        const std::uint8_t* as =
-            format == AV_PIX_FMT_YUVA420P ? f.data[3] + static_cast<std::ptrdiff_t>(y) * f.linesize[3] : nullptr;
-        for (int x = 0; x < f.width; ++x) row[x] = YuvToArgb(ys[x], us[x / 2], vs[x / 2], as ? as[x] : 255);
-        if (as) p.opaque = false;
-        break;
-      }
-      case AV_PIX_FMT_BGR24: {
-        const std::uint8_t* s = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
-        for (int x = 0; x < f.width; ++x)
-          row[x] = 0xFF000000u | (std::uint32_t{s[3 * x + 2]} << 16) | (std::uint32_t{s[3 * x + 1]} << 8) | s[3 * x];
-        break;
-      }
-      default:
-        return std::nullopt;
+    std::uint32_t* out = p.pixels.data() + static_cast<std::size_t>(y) * f.width;
+    if (IsYuv420(f)) {
+      const std::uint8_t *ys = row(0, y), *us = row(1, y / 2), *vs = row(2, y / 2);
+      const std::uint8_t* as = format == AV_PIX_FMT_YUVA420P ? row(3, y) : nullptr;
+      for (int x = 0; x < f.width; ++x) out[x] = YuvToArgb(ys[x], us[x / 2], vs[x / 2], as ? as[x] : 255);
+      if (as) p.opaque = false;
+    } else if (format == AV_PIX_FMT_BGR24) {
+      const std::uint8_t* s = row(0, y);
+      for (int x = 0; x < f.width; ++x)
+        out[x] = 0xFF000000u | (std::uint32_t{s[3 * x + 2]} << 16) | (std::uint32_t{s[3 * x + 1]} << 8) | s[3 * x];
+    } else {
+      return std::nullopt;
     }
   }
   return p;
+}
+
+// The picture of a decoded frame, its block edges filtered when `deblockQuantizer` is set.
+std::optional<render::Bitmap> Picture(const AVFrame& f, int deblockQuantizer) {
+  if (f.width <= 0 || f.height <= 0 || f.width > kMaxVideoSide || f.height > kMaxVideoSide) return std::nullopt;
+  if (deblockQuantizer > 0 && IsYuv420(f)) return ToPicture(f, DeblockedPlanes(f, deblockQuantizer).Get());
+  return ToPicture(f, FramePlanes(f));
 }
 
 }  // namespace
@@ -101,6 +150,12 @@ struct VideoDecoder::Impl {
   std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
   std::vector<std::uint8_t> padded;
   bool first = true;
+  bool sorenson = false;
+  // The stream's deblocking setting: 0 lets each picture header decide, 1 is off.
+  std::uint8_t deblocking = 0;
+  // The quantizer of the picture being decoded when its edges are to be
+  // filtered, 0 when not.
+  int deblockQuantizer = 0;
 };
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -121,6 +176,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Create(const swf::DefineVideoStream&
   // Sorenson H.263 (other codecs have their own transforms and ignore it).
   impl->codec->idct_algo = FF_IDCT_FAAN;
   if (stream.deblocking == 1) impl->codec->skip_loop_filter = AVDISCARD_ALL;
+  impl->sorenson = CodecIdFor(stream.codec) == AV_CODEC_ID_FLV1;
+  impl->deblocking = stream.deblocking;
   if (avcodec_open2(impl->codec.get(), decoder, nullptr) < 0) return nullptr;
   return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(impl)));
 }
@@ -128,6 +185,11 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Create(const swf::DefineVideoStream&
 std::optional<render::Bitmap> VideoDecoder::Decode(std::span<const std::uint8_t> packet) {
   Impl& d = *impl_;
   if (packet.empty()) return std::nullopt;
+  d.deblockQuantizer = 0;
+  if (d.sorenson && d.deblocking != 1) {
+    const auto header = ReadSorensonPicture(packet);
+    if (header && (header->deblock || d.deblocking > 1)) d.deblockQuantizer = header->quantizer;
+  }
   d.padded.assign(packet.begin(), packet.end());
   d.padded.resize(packet.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   d.packet->data = d.padded.data();
@@ -142,7 +204,7 @@ std::optional<render::Bitmap> VideoDecoder::Decode(std::span<const std::uint8_t>
   if (sent < 0) return std::nullopt;
   std::optional<render::Bitmap> picture;
   while (avcodec_receive_frame(d.codec.get(), d.frame.get()) >= 0) {
-    picture = ToPicture(*d.frame);
+    picture = Picture(*d.frame, d.deblockQuantizer);
     av_frame_unref(d.frame.get());
   }
   return picture;
