@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/avm1/activation.h"
+#include "engine/avm1/globals/globals.h"
 #include "engine/avm1/vm.h"
 #include "engine/data/loaded_text.h"
 #include "platform/control/fscommand.h"
@@ -686,7 +687,8 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
           if (load.level < 0) load.target = target.IsObject() ? target.AsObject() : ResolveTargetString(f, targetText);
           host_.LoadIntoTarget(load);
         } else {
-          host_.GetUrl(u, ToString(target), flags & 3);
+          // A browser window gets the current clip's variables in the query, whichever the method.
+          host_.GetUrl((flags & 3) ? WithVariables(*this, u, f.target) : u, ToString(target), flags & 3);
         }
         break;
       }

@@ -114,12 +114,13 @@ void ClipLoads::Add(Request request) {
     std::erase_if(pending_, same);
   }
   if (request.kind == Kind::Movie) {
-    request.source.emplace(request.url, kMaxMovieBytes);
+    request.source.emplace(request.url, kMaxMovieBytes, request.postBody);
   } else if (request.kind == Kind::Variables) {
     const loading::LoadPermission permission = loading::CheckDataLoad(runner_.Security(), request.url);
     // Refused variables fail as a missing file does.
     if (!permission.allowed) std::fprintf(stderr, "tavlo: %s\n", permission.reason.c_str());
-    request.source.emplace(permission.allowed ? request.url : std::string(), loading::kMaxDataLoadBytes);
+    request.source.emplace(permission.allowed ? request.url : std::string(), loading::kMaxDataLoadBytes,
+                           request.postBody);
   }
   pending_.push_back(std::move(request));
 }

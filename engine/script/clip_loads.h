@@ -39,6 +39,7 @@ class ClipLoads {
     avm1::Object* loader = nullptr;           // the MovieClipLoader whose listeners hear of it
     bool cancelled = false;                   // unloaded before it arrived: it only starts
     std::optional<loading::UrlBytes> source;  // the movie's or the variables' bytes, once asked for
+    std::optional<std::string> postBody;      // variables POSTed with an http(s) request
   };
 
   explicit ClipLoads(ScriptRunner& runner) : runner_(runner) {}

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/avm1/globals/globals.h"
 #include "engine/display/display_factory.h"
 #include "engine/display/movie_clip.h"
 #include "engine/script/clip_path.h"
@@ -280,7 +281,16 @@ Value GetDepth(Vm&, Value self, Args) {
   return Value(d->Parent() ? d->Depth() : kTimelineDepthOffset);
 }
 
+// "GET" 1, "POST" 2, in any case; anything else 0 (no variables sent).
+int MethodCode(Vm& vm, Value method) {
+  if (method.IsUndefined()) return 0;
+  std::string m = vm.ToString(method);
+  for (char& ch : m) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return m == "get" ? 1 : m == "post" ? 2 : 0;
+}
+
 // loadMovie(url [, method]), loadVariables(url [, method]), unloadMovie(): into this clip.
+// A method sends this clip's variables.
 Value LoadInto(Vm& vm, Value self, Args args, bool variables, bool unload) {
   ClipRef* r = Self(self);
   if (!r || (!unload && args.size() == 0)) return Value();
@@ -289,6 +299,10 @@ Value LoadInto(Vm& vm, Value self, Args args, bool variables, bool unload) {
   if (!unload && load.url.empty()) return Value();
   load.target = r;
   load.variables = variables;
+  if (!unload) {
+    load.method = MethodCode(vm, args[1]);
+    load.source = r;
+  }
   r->Runner().LoadIntoTarget(load);
   return Value();
 }
@@ -375,13 +389,13 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
     if (ClipRef* r = Self(self)) r->Runner().StopDrag();
     return Value();
   });
-  vm.Method(p, "getURL", [](Vm& vm, Value, Args args) {
+  vm.Method(p, "getURL", [](Vm& vm, Value self, Args args) {
     if (args.size() == 0) return Value();
-    const std::string url = vm.ToString(args[0]);
+    const int method = MethodCode(vm, args[2]);
+    const std::string url =
+        method ? avm1::WithVariables(vm, vm.ToString(args[0]), self.AsObject()) : vm.ToString(args[0]);
     const std::string window = args.size() > 1 ? vm.ToString(args[1]) : "";
-    std::string method = args.size() > 2 ? vm.ToString(args[2]) : "";
-    for (char& ch : method) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    vm.host().GetUrl(url, window, method == "get" ? 1 : method == "post" ? 2 : 0);
+    vm.host().GetUrl(url, window, method);
     return Value();
   });
   vm.Method(p, "loadMovie", [](Vm& vm, Value self, Args args) { return LoadInto(vm, self, args, false, false); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/avm1/globals/globals.h"
 #include "engine/data/loaded_text.h"
 #include "engine/display/button.h"
 #include "engine/display/button_input.h"
@@ -295,6 +296,11 @@ void ScriptRunner::LoadIntoTarget(const avm1::TargetLoad& load) {
                  : load.variables ? ClipLoads::Kind::Variables
                                   : ClipLoads::Kind::Movie;
   request.url = load.url.empty() ? std::string() : ResolveUrl(load.url);
+  // With a method the current clip's variables go along: in the query for GET, as the body for POST.
+  if (!request.url.empty() && load.source && load.method == 1)
+    request.url = avm1::WithVariables(*vm_, std::move(request.url), load.source);
+  if (!request.url.empty() && load.source && load.method == 2)
+    request.postBody = avm1::EncodeVariables(*vm_, load.source);
   request.level = load.level;
   if (load.level < 0) {
     auto* ref = dynamic_cast<ClipRef*>(load.target);

@@ -56,6 +56,20 @@ TEST(HostRequests, GetUrlOpensPagesAndFilesBesideTheMovieAndRefusesTheRest) {
   EXPECT_EQ(run.commands, (std::vector<std::string>{"FullScreen|fullscreen"}));
 }
 
+// A browser window can only be handed a URL, so the variables a method sends
+// go in its query, for POST too.
+TEST(HostRequests, APageAskedForWithAMethodGetsTheClipsVariablesInItsQuery) {
+  Asm a;
+  a.Str("q").Str("a&b").Op(act::SetVariable);
+  a.Str("http://example.com/find").Str("_blank").Rec(act::GetUrl2, {0x01});
+  a.Str("POST").Str("_blank").Str("http://example.com/p?x=1").Num(3).Str("_root").Op(act::GetVariable);
+  a.Str("getURL").Op(act::CallMethod).Op(act::Pop);
+  a.Str("http://example.com/plain").Str("_blank").Rec(act::GetUrl2, {0x00});
+  HostRun run(a);
+  EXPECT_EQ(run.opened, (std::vector<std::string>{"http://example.com/find?q=a%26b", "http://example.com/p?x=1&q=a%26b",
+                                                  "http://example.com/plain"}));
+}
+
 TEST(HostRequests, FsCommandsReachTheHostAndScalingFollowsAllowScale) {
   Asm a;
   GetUrl(a, "FSCommand:allowscale", "false");

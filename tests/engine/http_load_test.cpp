@@ -75,6 +75,11 @@ class TinyHttpServer {
   ~TinyHttpServer() { Release(); }
 
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  // Each request as it came: its head, then its body.
+  std::vector<std::string> Requests() {
+    std::lock_guard lock(mu_);
+    return requests_;
+  }
   void Release() {
     std::lock_guard lock(mu_);
     released_ = true;
@@ -101,11 +106,24 @@ class TinyHttpServer {
     if (client.get() < 0) return false;
     std::string request;
     char buf[1024];
-    while (request.find("\r\n\r\n") == std::string::npos) {
+    auto readMore = [&] {
       if (!WaitReadable(client.get())) return false;
       const ssize_t n = ::recv(client.get(), buf, sizeof buf, 0);
       if (n <= 0) return false;
       request.append(buf, static_cast<std::size_t>(n));
+      return true;
+    };
+    while (request.find("\r\n\r\n") == std::string::npos)
+      if (!readMore()) return false;
+    // A body as long as the request says.
+    const std::size_t headEnd = request.find("\r\n\r\n") + 4;
+    const std::size_t lengthAt = request.find("Content-Length: ");
+    const std::size_t bodySize = lengthAt < headEnd ? std::stoul(request.substr(lengthAt + 16)) : 0;
+    while (request.size() < headEnd + bodySize)
+      if (!readMore()) return false;
+    {
+      std::lock_guard lock(mu_);
+      requests_.push_back(request);
     }
     const std::string head = "HTTP/1.1 " + r.status + "\r\nContent-Length: " + std::to_string(r.body.size()) +
                              "\r\nConnection: close\r\n\r\n";
@@ -126,6 +144,7 @@ class TinyHttpServer {
   std::mutex mu_;
   std::condition_variable cv_;
   bool released_ = false;
+  std::vector<std::string> requests_;
   std::jthread thread_;  // last: joined before the members it uses go
 };
 
@@ -315,6 +334,32 @@ TEST(HttpLoad, ScriptsLoadVariablesFromTheNetworkWithoutWaitingForIt) {
     return !log.empty();
   }));
   EXPECT_EQ(log, "hi!\n");
+}
+
+// A load with a method sends the current clip's variables: in the query for
+// GET, as the request's body for POST.
+TEST(HttpLoad, ALoadWithAMethodSendsTheClipsVariables) {
+  TinyHttpServer server({Response{"200 OK", Bytes{'x', '=', '1'}}, Response{"200 OK", Bytes{'y', '=', '2'}}});
+  avm1test::Asm a;
+  namespace act = swf::action;
+  a.Str("name").Str("Ann Lee").Op(act::SetVariable).Str("score").Num(12).Op(act::SetVariable);
+  a.Str(server.Url("/get.php?v=1")).Str("_level0").Rec(act::GetUrl2, {0x81});  // loadVariablesNum, GET
+  avm1test::Asm then;
+  then.Str(server.Url("/post.php")).Str("_level0").Rec(act::GetUrl2, {0x82});  // then POST
+  a.Str("this").Op(act::GetVariable).Str("onData").Function(then).Op(act::SetMember);
+  engine::Player player([](std::string_view) {});
+  player.GetContext().movieUrl = "file:///movies/main.swf";
+  player.SetMovie(std::make_shared<LoadResult>(DecodeSwf(scripted::ScriptMovieBytes(a))));
+  player.Start(0);
+  ASSERT_TRUE(PollUntil([&] {
+    player.RunFrame();
+    return server.Requests().size() == 2;
+  }));
+  const auto requests = server.Requests();
+  // In enumeration order: the newest variable first.
+  EXPECT_EQ(requests[0].rfind("GET /get.php?v=1&score=12&name=Ann%20Lee HTTP/1.1\r\n", 0), 0u) << requests[0];
+  EXPECT_EQ(requests[1].rfind("POST /post.php HTTP/1.1\r\n", 0), 0u) << requests[1];
+  EXPECT_TRUE(requests[1].ends_with("\r\n\r\nx=1&onData=%5Btype%20Function%5D&score=12&name=Ann%20Lee")) << requests[1];
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 // Installers of the built-in classes and global functions, one file each.
+#include <string>
+
 #include "engine/avm1/function.h"
 
 namespace avm1 {
@@ -25,6 +27,12 @@ void InstallFunctions(Vm& vm);  // trace, escape, unescape, parseInt, parseFloat
 void InstallXmlNode(Vm& vm);
 void InstallXml(Vm& vm);  // after XMLNode
 void InstallLoadVars(Vm& vm);
+// An object's enumerable properties as URL-encoded variables, in enumeration
+// order: what LoadVars sends, and the current clip's variables a getURL or a
+// load with a method sends.
+std::string EncodeVariables(Vm& vm, Object* o);
+// `url` with `o`'s variables added to its query, when it has any.
+std::string WithVariables(Vm& vm, std::string url, Object* o);
 void InstallSystem(Vm& vm);
 void InstallInputObjects(Vm& vm);  // Key, Mouse, Stage
 void InstallPoint(Vm& vm);         // flash.geom

@@ -7,14 +7,19 @@
 
 namespace avm1 {
 
-namespace {
-
-// The object's enumerable properties as variables, in enumeration order.
-std::string Encode(Vm& vm, Object* o) {
+std::string EncodeVariables(Vm& vm, Object* o) {
   std::vector<engine::data::UrlVariable> pairs;
   for (Str* name : vm.Enumerate(o)) pairs.push_back({name->s(), vm.ToString(vm.Get(o, name))});
   return engine::data::EncodeUrlVariables(pairs);
 }
+
+std::string WithVariables(Vm& vm, std::string url, Object* o) {
+  const std::string vars = o ? EncodeVariables(vm, o) : std::string();
+  if (!vars.empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + vars;
+  return url;
+}
+
+namespace {
 
 void Decode(Vm& vm, Object* o, const std::string& text) {
   engine::data::DecodedVariables vars = engine::data::DecodeUrlVariables(text);
@@ -32,7 +37,7 @@ Value LoadVarsCtor(Vm&, Value, Args) { return Value(); }
 
 Value ToStringM(Vm& vm, Value self, Args) {
   Object* o = self.AsObject();
-  return o ? vm.Text(Encode(vm, o)) : Value();
+  return o ? vm.Text(EncodeVariables(vm, o)) : Value();
 }
 
 Value DecodeM(Vm& vm, Value self, Args args) {
@@ -56,20 +61,17 @@ Value SendAndLoad(Vm& vm, Value self, Args args) {
   TextLoad load;
   load.url = vm.ToString(args[0]);
   load.post = IsPost(vm, args[2]);
-  std::string vars = Encode(vm, o);
   if (load.post)
-    load.body = std::move(vars);
-  else if (!vars.empty())
-    load.url += (load.url.find('?') == std::string::npos ? "?" : "&") + vars;
+    load.body = EncodeVariables(vm, o);
+  else
+    load.url = WithVariables(vm, std::move(load.url), o);
   return Value(vm.StartLoad(target, std::move(load)));
 }
 
 Value Send(Vm& vm, Value self, Args args) {
   Object* o = self.AsObject();
   if (!o || args[0].IsNullish()) return Value(false);
-  std::string url = vm.ToString(args[0]);
-  std::string vars = Encode(vm, o);
-  if (!vars.empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + vars;
+  const std::string url = WithVariables(vm, vm.ToString(args[0]), o);
   std::string window = args.size() > 1 ? vm.ToString(args[1]) : std::string();
   vm.host().GetUrl(url, window, IsPost(vm, args[2]) ? 2 : 1);
   return Value(true);
