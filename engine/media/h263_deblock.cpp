@@ -38,7 +38,8 @@ void FilterAcross(std::uint8_t& a, std::uint8_t& b, std::uint8_t& c, std::uint8_
   const int ramp = std::max(0, size - std::max(0, 2 * (size - strength)));
   if (ramp == 0) return;
   const int d1 = step < 0 ? -ramp : ramp;
-  const int limit = (ramp + 1) >> 1;
+  // Half the inner change, rounded down: a rise of 1 leaves the outer pixels be, a fall of 1 does not.
+  const int limit = std::abs(d1 >> 1);
   const int d2 = std::clamp((a - d) >> 2, -limit, limit);
   a = Clamp8(a - d2);
   b = Clamp8(b + d1);

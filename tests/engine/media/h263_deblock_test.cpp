@@ -18,9 +18,9 @@ TEST(Deblocking, SmallStepsBetweenBlocksAreSpreadAndRealEdgesKept) {
     int left, right, quantizer;
     std::array<int, 4> across;  // the two pixels each side of the edge afterwards
   } cases[] = {
-      {100, 104, 3, {101, 101, 103, 103}},
+      {100, 104, 3, {100, 101, 103, 104}},
       {104, 100, 3, {103, 102, 102, 101}},  // steps round down, so a fall moves further than a rise
-      {100, 108, 10, {102, 103, 105, 106}},
+      {100, 108, 10, {101, 103, 105, 107}},
       {100, 140, 3, {100, 100, 140, 140}},  // too steep for the strength: an edge of the picture
       {100, 104, 0, {100, 100, 104, 104}},
   };
