@@ -409,13 +409,18 @@ void CairoRenderer::DrawGlyph(ShapeHandle glyph, swf::Rgba color, const DrawPara
 
 void CairoRenderer::DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, const DrawParams& draw,
                               const swf::Rgba* glyphColor) {
-  const swf::Matrix toDevice = frame_.stageToDevice * draw.matrix;
+  swf::Matrix toDevice = frame_.stageToDevice * draw.matrix;
+  const bool aligned = glyphColor && draw.pixelAligned;
+  if (aligned && toDevice.b == 0 && toDevice.c == 0) {
+    toDevice.tx = std::round(toDevice.tx);
+    toDevice.ty = std::round(toDevice.ty);
+  }
   for (const auto& cmd : paths.commands) {
     if (const auto* fill = std::get_if<FillPath>(&cmd)) {
       if (glyphColor) {
         FillPath colored{swf::FillStyle{}, fill->path};
         colored.style.color = *glyphColor;
-        FillPathCmd(colored, paths.nonZeroWinding, {}, toDevice, draw.cxform);
+        FillPathCmd(colored, paths.nonZeroWinding, {}, toDevice, draw.cxform, aligned);
         continue;
       }
       FillPathCmd(*fill, paths.nonZeroWinding, entry.BitmapFor(fill->style.bitmapId), toDevice, draw.cxform);
@@ -439,8 +444,13 @@ void CairoRenderer::FillAliased(const std::vector<Contour>& contours, bool nonZe
 }
 
 void CairoRenderer::FillPathCmd(const FillPath& fill, bool nonZero, BitmapHandle bitmap, const swf::Matrix& toDevice,
-                                const swf::ColorTransform& cx) {
-  const std::vector<Polyline> lines = ToPolylines(fill.path, toDevice);
+                                const swf::ColorTransform& cx, bool onTwips) {
+  std::vector<Polyline> lines = ToPolylines(fill.path, toDevice);
+  if (onTwips) {
+    for (Polyline& line : lines) {
+      for (swf::Point& p : line.points) p = {std::round(p.x * 20) / 20, std::round(p.y * 20) / 20};
+    }
+  }
   if (!SetFillSource(fill.style, bitmap, toDevice, cx)) return;
   if (frame_.quality == Quality::Low) {
     std::vector<Contour> contours;

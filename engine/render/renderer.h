@@ -67,6 +67,9 @@ struct DrawParams {
   std::uint16_t ratio = 0;     // morph shapes: 0 start .. 65535 end
   bool smoothing = true;       // bitmaps drawn directly (DrawBitmap)
   bool antialiased = true;     // the stage quality anti-aliases (every quality but low)
+  // Glyphs (DrawGlyph) of embedded text in fields: an unrotated glyph's origin
+  // lands on a whole device pixel and its outline on twentieths of one.
+  bool pixelAligned = false;
 };
 
 // A group is drawn apart and composited onto what lies below with a blend

@@ -18,13 +18,15 @@ void FillRect(GlyphCache& cache, double x0, double y0, double x1, double y1, swf
 
 }  // namespace
 
-void DrawGlyphs(GlyphCache& cache, std::span<const PlacedGlyph> glyphs, const render::DrawParams& draw) {
+void DrawGlyphs(GlyphCache& cache, std::span<const PlacedGlyph> glyphs, const render::DrawParams& draw,
+                bool alignEmbedded) {
   render::DrawParams d = draw;
   for (const PlacedGlyph& g : glyphs) {
     const render::ShapeHandle h = cache.Glyph(g.font, g.glyph);
     if (!h) continue;
     const double s = g.size / g.font->EmSquare();
     d.matrix = draw.matrix * swf::Matrix{s, 0, 0, s, g.x, g.y};
+    d.pixelAligned = alignEmbedded && !g.font->IsDevice();
     cache.Renderer().DrawGlyph(h, g.color, d);
   }
 }
@@ -53,7 +55,7 @@ void DrawTextField(GlyphCache& cache, const TextLayout& layout, const FieldLook&
     render::Renderer& r = cache.Renderer();
     if (clip) {
       r.PushMask();
-      FillRect(cache, b.xMin, b.yMin, b.xMax, b.yMax, {0, 0, 0, 255}, draw);
+      FillRect(cache, b.xMin + kGutter, b.yMin + kGutter, b.xMax - kGutter, b.yMax - kGutter, {0, 0, 0, 255}, draw);
       r.ActivateMask();
     }
     render::DrawParams d = draw;
@@ -62,7 +64,7 @@ void DrawTextField(GlyphCache& cache, const TextLayout& layout, const FieldLook&
     for (std::size_t i = scroll - 1; i < layout.lines.size(); ++i) {
       const LayoutLine& l = layout.lines[i];
       if (l.top + dy > b.yMax) break;
-      DrawGlyphs(cache, std::span(layout.glyphs).subspan(l.firstGlyph, l.glyphEnd - l.firstGlyph), d);
+      DrawGlyphs(cache, std::span(layout.glyphs).subspan(l.firstGlyph, l.glyphEnd - l.firstGlyph), d, true);
     }
     for (const Underline& u : layout.underlines) {
       FillRect(cache, u.x0, u.y, u.x1, u.y + u.thickness, u.color, d);

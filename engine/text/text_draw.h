@@ -10,8 +10,10 @@
 
 namespace engine::text {
 
-// Glyphs placed in a space that `draw.matrix` maps to the stage.
-void DrawGlyphs(GlyphCache& cache, std::span<const PlacedGlyph> glyphs, const render::DrawParams& draw);
+// Glyphs placed in a space that `draw.matrix` maps to the stage. With
+// `alignEmbedded`, embedded glyphs are drawn pixel-aligned (DrawParams::pixelAligned).
+void DrawGlyphs(GlyphCache& cache, std::span<const PlacedGlyph> glyphs, const render::DrawParams& draw,
+                bool alignEmbedded = false);
 
 // DefineText: `glyphs` from LayOutStaticText; `draw.matrix` is the instance's.
 void DrawStaticText(GlyphCache& cache, const swf::StaticText& text, std::span<const PlacedGlyph> glyphs,
@@ -25,7 +27,8 @@ struct FieldLook {
   double hscroll = 0;  // twips scrolled to the left
 };
 
-// A text field: background, text clipped to the bounds, then the border (1 px).
+// A text field: background, text (embedded glyphs pixel-aligned) clipped to
+// the bounds inside the gutter, then the border (1 px).
 void DrawTextField(GlyphCache& cache, const TextLayout& layout, const FieldLook& look, const render::DrawParams& draw);
 
 }  // namespace engine::text

@@ -81,6 +81,44 @@ TEST_F(TextPictures, EditTextEmbeddedFontAlignedWithBorder) {
   Check("text_edit_embedded");
 }
 
+TEST_F(TextPictures, EditTextEmbeddedGlyphsLandOnWholePixelsInsideTheGutter) {
+  const auto font = Boxes();
+  swf::EditText def;
+  def.bounds = {0, 1200, 0, 700};
+  def.useOutlines = true;
+  def.fontId = 1;
+  def.fontHeight = 400;
+  def.color = swf::Rgba{0, 0, 0, 255};
+  def.initialText = "aaaa";  // 5 px boxes 6.25 px apart
+  const FontResolver resolve = [&](std::string_view, bool, bool, bool) { return font; };
+  // Half a pixel off the grid, the boxes still have hard edges.
+  EditTextModel offGrid(def, {"Boxes"}, 8, resolve);
+  render::DrawParams draw;
+  draw.matrix = swf::Matrix::Translate(210, 210);
+  offGrid.Draw(cache_, draw);
+  // Scrolled 3 px sideways, the first box is cut at the gutter, 2 px inside the field.
+  def.initialText = "aaaaaaaaaaaaaa";
+  EditTextModel scrolled(def, {"Boxes"}, 8, resolve);
+  scrolled.SetHScroll(3);
+  draw.matrix = swf::Matrix::Translate(200, 1000);
+  scrolled.Draw(cache_, draw);
+  renderer_.EndFrame();
+  const PixelSurface px = renderer_.Pixels();
+  const swf::Rgba kBack{230, 230, 230, 255}, kInk{0, 0, 0, 255};
+  int ink = 0;
+  for (int y = 10; y < 46; ++y) {
+    for (int x = 10; x < 72; ++x) {
+      const swf::Rgba v = PixelAt(px, x, y);
+      EXPECT_TRUE(v == kBack || v == kInk) << x << "," << y << ": " << int(v.r);
+      ink += v == kInk;
+    }
+  }
+  EXPECT_GT(ink, 0);
+  const int row = 62;  // inside the scrolled field's boxes (rows 60 to 69)
+  EXPECT_EQ(PixelAt(px, 11, row), kBack);
+  EXPECT_EQ(PixelAt(px, 12, row), kInk);
+}
+
 void DrawDeviceFields(GlyphCache& cache, DeviceFonts& fonts) {
   const FontResolver resolve = [&](std::string_view name, bool bold, bool italic, bool) {
     return fonts.Face(name, bold, italic);
