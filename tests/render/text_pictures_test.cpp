@@ -12,6 +12,7 @@
 #include "render_cairo/cairo_renderer.h"
 #include "swf/records/font_reader.h"
 #include "tests/render/golden.h"
+#include "tests/support/shape_writer.h"
 #include "tests/support/text_writer.h"
 
 namespace {
@@ -117,6 +118,35 @@ TEST_F(TextPictures, EditTextEmbeddedGlyphsLandOnWholePixelsInsideTheGutter) {
   const int row = 62;  // inside the scrolled field's boxes (rows 60 to 69)
   EXPECT_EQ(PixelAt(px, 11, row), kBack);
   EXPECT_EQ(PixelAt(px, 12, row), kInk);
+}
+
+TEST(GlyphPictures, AliasedGlyphCurvesFollowTheirOutline) {
+  // A parabola over a baseline, 160 px wide and 60 px high, drawn without
+  // anti-aliasing: every pixel whose centre is clearly inside is covered and
+  // every other one is not.
+  constexpr double kX = 20, kBase = 80, kW = 160, kH = 60;
+  swf::Shape glyph =
+      ShapeBuilder().Fill1(1).MoveTo(0, 0).CurveTo(kW * 10, -kH * 40, kW * 20, 0).LineTo(0, 0).Build(0, 1, {});
+  render::CairoRenderer r(200, 100);
+  const render::ShapeHandle h = r.RegisterGlyph(glyph);
+  render::FrameParams frame;
+  frame.quality = render::Quality::Low;
+  r.BeginFrame(frame);
+  render::DrawParams draw;
+  draw.matrix = swf::Matrix::Translate(kX * 20, kBase * 20);
+  draw.antialiased = false;
+  r.DrawGlyph(h, {0, 0, 0, 255}, draw);
+  r.EndFrame();
+  const PixelSurface px = r.Pixels();
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const double cx = x + 0.5, cy = y + 0.5, u = (cx - kX) / kW;
+      const double top = kBase - 4 * kH * u * (1 - u);
+      if (u <= 0 || u >= 1 || std::abs(cy - top) < 0.04 || std::abs(cy - kBase) < 0.04) continue;
+      const bool inside = cy > top && cy < kBase;
+      EXPECT_EQ(PixelAt(px, x, y).r, inside ? 0 : 255) << x << "," << y;
+    }
+  }
 }
 
 void DrawDeviceFields(GlyphCache& cache, DeviceFonts& fonts) {
