@@ -45,8 +45,9 @@ struct Context {
   std::uint32_t instanceCount = 0;          // unnamed clips so far (their names count up)
   std::uint64_t clipsMade = 0;              // clips made so far (their execution order)
   std::optional<std::uint32_t> background;  // 0xRRGGBB from SetBackgroundColor
-  // Text fields with a variable the timeline placed since scripts last ran: they take
-  // the variable's value (or give it theirs) before the next script sees them.
+  // Text fields with a variable made from a definition since scripts last ran (by the
+  // timeline, a button or attachMovie): they take the variable's value (or give it
+  // theirs) before the next script sees them.
   std::vector<std::weak_ptr<DisplayObject>> fieldsToBind;
   // Objects taken off the list whose unload handlers keep them reachable by
   // name until the player lets them go, once the actions queued with them ran.
