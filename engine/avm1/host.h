@@ -13,6 +13,7 @@ namespace avm1 {
 
 class Object;
 class Tracer;
+class Vm;
 }  // namespace avm1
 
 namespace engine::storage {
@@ -104,6 +105,9 @@ class Host {
   virtual bool DrawIntoBitmap(const BitmapDraw& /*draw*/) { return false; }
   // Marks the script objects the host keeps (clips, listeners).
   virtual void MarkRoots(Tracer&) {}
+  // Adds the host's classes (clips, sounds, text fields...) to a realm the
+  // machine has just made.
+  virtual void InstallClasses(Vm&) {}
 
  private:
   // What the Stage setters keep when the host has no stage of its own.

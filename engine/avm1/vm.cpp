@@ -1,6 +1,7 @@
 #include "engine/avm1/vm.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -12,17 +13,43 @@
 
 namespace avm1 {
 
-Vm::Vm(Host& host, int version, Limits limits) : host_(host), version_(version), limits_(limits) {
+Vm::Vm(Host& host, int version, Limits limits)
+    : host_(host), version_(version), limits_(limits), realmCaseSensitive_(version >= 7) {
   auto A = [&](const char* s) { return heap_.Intern(s); };
   atoms_ = Atoms{A(""),         A("length"),  A("prototype"), A("__proto__"), A("constructor"), A("__constructor__"),
                  A("toString"), A("valueOf"), A("this"),      A("arguments"), A("super"),       A("callee"),
                  A("caller"),   A("_root"),   A("_parent"),   A("_global"),   A("undefined"),   A("null"),
                  A("true"),     A("false"),   A("NaN"),       A("name"),      A("message"),     A("__resolve")};
+  MakeRealm();
+}
+
+void Vm::MakeRealm() {
   objectProto_ = heap_.New<Object>(nullptr);
   functionProto_ = heap_.New<Object>(objectProto_);
   global_ = heap_.New<Object>(objectProto_);
   global_->proto_ = nullptr;  // the global object inherits nothing
   InstallGlobals();
+}
+
+void Vm::SwapRealm() {
+  Object** current[] = {&global_,       &objectProto_, &functionProto_, &arrayProto_, &stringProto_, &numberProto_,
+                        &booleanProto_, &dateProto_,   &errorProto_,    &clipProto_,  &buttonProto_, &xmlNodeProto_};
+  static_assert(std::size(current) == std::tuple_size_v<decltype(otherRealm_)>);
+  assert(current[kRealmClipProto] == &clipProto_);
+  for (std::size_t i = 0; i < otherRealm_.size(); ++i) std::swap(*current[i], otherRealm_[i]);
+}
+
+bool Vm::EnterRealm(bool caseSensitive) {
+  const bool before = realmCaseSensitive_;
+  if (caseSensitive == before) return before;
+  SwapRealm();
+  realmCaseSensitive_ = caseSensitive;
+  if (!global_) {
+    // Built with the version of the code that needs it (a few values depend on it).
+    MakeRealm();
+    host_.InstallClasses(*this);
+  }
+  return before;
 }
 
 Vm::~Vm() = default;
@@ -813,6 +840,7 @@ void Vm::MarkRoots(Tracer& t) {
   for (auto& c : classes_) t.Mark(c.ctor);
   for (auto& l : loads_) t.Mark(l.second);
   t.Mark(xmlNodeProto_);
+  for (Object* o : otherRealm_) t.Mark(o);
   MarkFrames(t);
   host_.MarkRoots(t);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The AVM1 machine of one movie: heap, global object and built-in classes,
 // conversions, calls, and the interpreter entry points.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -152,6 +153,25 @@ class Vm {
   Object* global_ = nullptr;
   Object* root_ = nullptr;  // _root/_level0 when there is no clip layer
 
+  // Movies up to SWF 6 and later ones each see their own global object and
+  // built-in classes (a realm); the fields above hold the current one, the
+  // other waits in `otherRealm_` until code of its movies runs, and is made on
+  // first need. Returns whether the later movies' realm was current before.
+  bool EnterRealm(bool caseSensitive);
+  bool RealmCaseSensitive() const { return realmCaseSensitive_; }
+  // Whether `o` is MovieClip.prototype as either realm installed it.
+  bool IsClipPrototype(const Object* o) const { return o && (o == clipProto_ || o == otherRealm_[kRealmClipProto]); }
+  // Runs `f` in each realm made so far, the current one first.
+  template <class F>
+  void ForEachRealm(F f) {
+    const bool start = realmCaseSensitive_;
+    f();
+    if (!otherRealm_[0]) return;
+    EnterRealm(!start);
+    f();
+    EnterRealm(start);
+  }
+
   std::mt19937 random_{12345};
   std::vector<std::unique_ptr<Interval>> intervals_;
   double timerNowMs_ = 0;  // the frame clock intervals run on
@@ -260,12 +280,20 @@ class Vm {
   Object* VariableHolder(Frame& f, const std::string& path, Str* member);
   void MarkFrames(Tracer& t);
   void InstallGlobals();
+  // Makes the built-in prototypes and the global object anew, then the classes.
+  void MakeRealm();
+  void SwapRealm();
 
   Host& host_;
   Heap heap_;
   int version_;
   Limits limits_;
   Atoms atoms_{};
+  bool realmCaseSensitive_;
+  // The realm not current: global object first, then the prototypes in the
+  // order SwapRealm lists them (all null until it is made).
+  std::array<Object*, 12> otherRealm_{};
+  static constexpr std::size_t kRealmClipProto = 9;
 
  public:
   // Interpreter state (roots).

@@ -247,6 +247,7 @@ void ClipLoads::Arrive(const Request& request) {
   Broadcast(request.loader, "onLoadProgress", {target, avm1::Value(bytesLoaded), avm1::Value(bytesLoaded)});
   Broadcast(request.loader, "onLoadComplete", {target, avm1::Value(0)});
   clip->ReplaceMovie(movie->library, movie->timeline);
+  runner_.MovieLoaded(*clip);
   if (const std::size_t query = request.url.find('?'); query != std::string::npos && ref) {
     // Variables in the URL's query string start out on the loaded movie's root.
     avm1::Vm& vm = runner_.Machine();

@@ -81,9 +81,7 @@ void Focus::Tell(DisplayObject* old, DisplayObject* target) {
   vm.pinned_.push_back(newValue);
   if (oldRef) vm.CallMethodFromHost(oldRef, "onKillFocus", {newValue});
   if (newRef) vm.CallMethodFromHost(newRef, "onSetFocus", {oldValue});
-  if (avm1::Object* selection = vm.Get(vm.global(), vm.Intern("Selection")).AsObject()) {
-    vm.CallMethodFromHost(selection, "broadcastMessage", {vm.Text("onSetFocus"), oldValue, newValue});
-  }
+  runner_.BroadcastListeners("Selection", "onSetFocus", {oldValue, newValue});
   telling_ = false;
   vm.pinned_.pop_back();
   vm.pinned_.pop_back();
@@ -122,9 +120,7 @@ void Focus::Drop(const std::shared_ptr<DisplayObject>& old) {
   const Value oldValue = oldRef ? Value(static_cast<avm1::Object*>(oldRef)) : Value::Null();
   vm.pinned_.push_back(oldValue);
   if (oldRef) vm.CallMethodFromHost(oldRef, "onKillFocus", {Value::Null()});
-  if (avm1::Object* selection = vm.Get(vm.global(), vm.Intern("Selection")).AsObject()) {
-    vm.CallMethodFromHost(selection, "broadcastMessage", {vm.Text("onSetFocus"), oldValue, Value::Null()});
-  }
+  runner_.BroadcastListeners("Selection", "onSetFocus", {oldValue, Value::Null()});
   vm.pinned_.pop_back();
 }
 

@@ -74,16 +74,20 @@ ScriptRunner::~ScriptRunner() = default;
 avm1::Vm& ScriptRunner::Created() {
   if (!vm_) {
     vm_ = std::make_unique<avm1::Vm>(*this, context_.swfVersion);
-    InstallMovieClip(*vm_);
-    InstallSound(*vm_);
-    InstallMovieClipLoader(*vm_);
-    InstallTextField(*vm_, vm_->clipProto_);
-    InstallTextSnapshot(*vm_, vm_->clipProto_);
-    InstallInputProperties(*vm_);
-    InstallSelection(*vm_);
-    InstallNetStream(*vm_);
+    InstallClasses(*vm_);
   }
   return *vm_;
+}
+
+void ScriptRunner::InstallClasses(avm1::Vm& vm) {
+  InstallMovieClip(vm);
+  InstallSound(vm);
+  InstallMovieClipLoader(vm);
+  InstallTextField(vm, vm.clipProto_);
+  InstallTextSnapshot(vm, vm.clipProto_);
+  InstallInputProperties(vm);
+  InstallSelection(vm);
+  InstallNetStream(vm);
 }
 
 avm1::Vm& ScriptRunner::Machine() {
@@ -102,6 +106,10 @@ ClipRef* ScriptRunner::ObjectFor(DisplayObject& object) {
   }
   if (!Scriptable(object)) return nullptr;
   avm1::Vm& vm = Created();
+  // The object's classes are those of its movie's realm.
+  const MovieClip* movie = object.AsMovieClip();
+  if (!movie && object.Parent()) movie = object.Parent()->AsMovieClip();
+  const bool realm = vm.EnterRealm(movie ? movie->SwfVersion() >= 7 : vm.RealmCaseSensitive());
   avm1::Object* proto = vm.objectProto_;
   if (object.GetType() == DisplayObject::Type::MovieClip) {
     proto = vm.clipProto_;
@@ -120,7 +128,16 @@ ClipRef* ScriptRunner::ObjectFor(DisplayObject& object) {
   auto* ref = vm.heap().New<ClipRef>(proto, *this, object.weak_from_this());
   objects_[&object] = ref;
   if (object.GetType() == DisplayObject::Type::EditText) InitFieldObject(vm, *ref);
+  vm.EnterRealm(realm);
   return ref;
+}
+
+void ScriptRunner::MovieLoaded(MovieClip& clip) {
+  auto it = objects_.find(&clip);
+  if (!vm_ || it == objects_.end() || !vm_->IsClipPrototype(it->second->proto_)) return;
+  const bool realm = vm_->EnterRealm(clip.SwfVersion() >= 7);
+  it->second->proto_ = vm_->clipProto_;
+  vm_->EnterRealm(realm);
 }
 
 void ScriptRunner::MarkRoots(avm1::Tracer& tracer) {
@@ -508,11 +525,17 @@ void ScriptRunner::Broadcast(std::uint32_t events) {
   for (const auto& clip : clips) clip->FireClipEvent(events);
 }
 
-void ScriptRunner::BroadcastListeners(std::string_view object, std::string_view message) {
+void ScriptRunner::BroadcastListeners(std::string_view object, std::string_view message,
+                                      std::vector<avm1::Value> args) {
   if (!vm_) return;
-  avm1::Object* o = vm_->Get(vm_->global(), vm_->Intern(object)).AsObject();
-  if (!o) return;
-  vm_->CallMethodFromHost(o, "broadcastMessage", {vm_->Text(std::string(message))});
+  avm1::Vm& vm = *vm_;
+  args.insert(args.begin(), vm.Text(std::string(message)));
+  for (const avm1::Value& v : args) vm.pinned_.push_back(v);
+  vm.ForEachRealm([&] {
+    if (avm1::Object* o = vm.Get(vm.global(), vm.Intern(object)).AsObject())
+      vm.CallMethodFromHost(o, "broadcastMessage", args);
+  });
+  vm.pinned_.resize(vm.pinned_.size() - args.size());
 }
 
 Button* ScriptRunner::FocusedButton() {

@@ -87,6 +87,9 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   // The script object of `object` (made on first need); null for objects
   // scripts cannot reach (shapes, static text).
   ClipRef* ObjectFor(DisplayObject& object);
+  // A movie was loaded into `clip`: a script object it has that is a plain
+  // clip takes the MovieClip class of the loaded movie's realm.
+  void MovieLoaded(MovieClip& clip);
   Context& GetContext() { return context_; }
   Stage& GetStage() { return stage_; }
   // The pointer in stage pixels, as the last input left it.
@@ -122,8 +125,11 @@ class ScriptRunner final : public ActionRunner, public avm1::Host {
   NetStreams& Streams() { return streams_; }
   // Runs a registered class's constructor on a clip once (attachMovie or its construct event).
   void Construct(ClipRef& clip);
-  // Calls broadcastMessage(message) on the global object `object` (Mouse, Key, Stage) when scripts run.
-  void BroadcastListeners(std::string_view object, std::string_view message);
+  // Calls broadcastMessage(message, args...) on the global object `object`
+  // (Mouse, Key, Stage, Selection) of every realm, when scripts run.
+  void BroadcastListeners(std::string_view object, std::string_view message, std::vector<avm1::Value> args = {});
+  // Adds the clip layer's classes to a realm of the machine.
+  void InstallClasses(avm1::Vm& vm) override;
 
  private:
   avm1::Vm& Created();

@@ -105,6 +105,37 @@ TEST(ClipLoads, MoviesArriveTheNextFrameIntoClipsAndLevelsWithTheirOwnRoot) {
   EXPECT_EQ(run.Take(), "undefined\nmovieclip\n0\n0\n0\n0\n");
 }
 
+// Movies up to SWF 6 and later ones each see their own global object and
+// built-in classes; movies of one group share theirs, and listeners of the
+// global objects of both hear the player's broadcasts.
+TEST(ClipLoads, MoviesBeforeAndFromSwf7KeepTheirOwnGlobals) {
+  Asm child;
+  child.Str("_global").Op(act::GetVariable).Str("shared").Op(act::GetMember).Op(act::TypeOf).Op(act::Trace);
+  child.Str("_level0").Op(act::GetVariable).Str("mainObject").Op(act::GetMember);
+  child.Str("Object").Op(act::GetVariable).Op(act::Equals2).Op(act::Trace);
+  child.Str("_level0").Op(act::GetVariable).Str("MovieClip").Op(act::GetVariable).Op(act::InstanceOf).Op(act::Trace);
+  child.Str("this").Op(act::GetVariable).Str("MovieClip").Op(act::GetVariable).Op(act::InstanceOf).Op(act::Trace);
+  // Stage.addListener({onResize: function() { trace("resize") }}) in each realm.
+  Asm onResize;
+  onResize.Trace("resize");
+  child.Str("onResize").Function(onResize).Num(1).Op(act::InitObject);
+  child.Num(1).Str("Stage").Op(act::GetVariable).Str("addListener").Op(act::CallMethod).Op(act::Pop);
+  Asm main1;
+  main1.Str("_global").Op(act::GetVariable).Str("shared").Str("main").Op(act::SetMember);
+  main1.Str("mainObject").Str("Object").Op(act::GetVariable).Op(act::SetVariable);
+  GetUrl2(main1, "child6.swf", "_level1", 0);
+  GetUrl2(main1, "child7.swf", "_level2", 0);
+
+  LoadingMovie run({{DoAction(main1)}, {}});
+  run.Write("child6.swf", MovieBytes({{DoAction(child)}}, 6));
+  run.Write("child7.swf", MovieBytes({{DoAction(child)}}, 7));
+  run.player.Start(0);
+  run.player.RunFrame();
+  EXPECT_EQ(run.Take(), "string\ntrue\ntrue\ntrue\nundefined\nfalse\nfalse\ntrue\n");
+  run.player.Scripts().BroadcastListeners("Stage", "onResize");
+  EXPECT_EQ(run.Take(), "resize\nresize\n");
+}
+
 TEST(ClipLoads, MovieClipLoaderTellsItsListenersInTheReferenceOrder) {
   auto handler = [](Asm& a, const std::string& event) {
     Asm body;
