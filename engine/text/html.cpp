@@ -1,5 +1,6 @@
 #include "engine/text/html.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -92,6 +93,19 @@ double Number(const std::u32string& v, double fallback) {
   return end == s.c_str() ? fallback : d;
 }
 
+// A font size: its leading whole number, "+n" and "-n" relative to `parent`;
+// 1 to 127 px. Nothing when the value has no digits.
+std::optional<double> FontSize(const std::u32string& v, double parent) {
+  const std::string s = Ascii(v);
+  const bool relative = !s.empty() && (s[0] == '+' || s[0] == '-');
+  std::size_t i = relative ? 1 : 0;
+  if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+  double n = 0;
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < 1000; ++i) n = n * 10 + (s[i] - '0');
+  if (relative) n = s[0] == '+' ? parent + n : parent - n;
+  return std::clamp(n, 1.0, 127.0);
+}
+
 std::optional<swf::Rgba> Color(const std::u32string& v) {
   std::string s = Ascii(v);
   if (!s.empty() && s[0] == '#') s.erase(0, 1);
@@ -145,9 +159,7 @@ class Parser {
     } else if (t.name == "font") {
       if (const auto* a = t.Attr("face")) f.font = EncodeUtf8(*a);
       if (const auto* a = t.Attr("size")) {
-        const double n = Number(*a, f.size);
-        const bool relative = !a->empty() && ((*a)[0] == '+' || (*a)[0] == '-');
-        f.size = relative ? f.size + n : n;
+        if (const auto size = FontSize(*a, f.size)) f.size = *size;
       }
       if (const auto* a = t.Attr("color")) {
         if (auto c = Color(*a)) f.color = *c;

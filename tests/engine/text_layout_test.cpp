@@ -55,6 +55,29 @@ TEST(Html, TagsEntitiesAndParagraphs) {
   EXPECT_EQ(ParseHtml(U"ab<font", base).Text(), U"ab");
 }
 
+TEST(Html, FontSizesAreWholeRelativeToTheEnclosingSizeAndClamped) {
+  struct Case {
+    const char32_t* html;
+    std::vector<double> sizes;  // of each "x", in order
+  };
+  const std::vector<Case> cases{
+      {U"<font size='1.9'>x<font size='+0.2'>x</font></font>", {1, 1}},
+      {U"<font size='12'>x</font><font size='-1'>x</font>", {12, 5}},
+      {U"<font size='12'>x<font size='-1'>x<font size='+3'>x</font></font></font>", {12, 11, 14}},
+      {U"<font size='13'>x<font size='+not a number'>x<font size='-'>x</font></font></font>", {13, 13, 13}},
+      {U"<font size='1+1'>x</font><font size='128'>x<font size='+1'>x</font></font>", {1, 127, 127}},
+      {U"<font size='0'>x<font size='-1'>x</font></font>", {1, 1}},
+  };
+  TextFormat base;
+  base.size = 6;
+  for (const auto& c : cases) {
+    const auto t = ParseHtml(c.html, base);
+    ASSERT_EQ(t.size(), c.sizes.size()) << EncodeUtf8(c.html);
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      EXPECT_EQ(t.FormatAt(i, base).size, c.sizes[i]) << EncodeUtf8(c.html) << " #" << i;
+  }
+}
+
 TEST(Html, ToHtmlNestsOnlyWhatChangesAndRoundTrips) {
   TextFormat base;
   base.font = "Noto Sans";
