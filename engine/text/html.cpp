@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine::text {
@@ -143,8 +144,10 @@ class Parser {
     }
     ApplyStyles(t, f);
     if (t.name == "p" || t.name == "li") {
-      // A paragraph starts on a line of its own.
-      if (!out_.empty() && out_.Text().back() != '\r') Break();
+      // A list item starts on a line of its own; <p> only sets the paragraph
+      // up, and its text joins the line before.
+      if (t.name == "li" && !out_.empty() && out_.Text().back() != '\r') Break();
+      if (t.name == "p") paragraphOpen_ = true;
       pending_ = false;
       if (const auto* a = t.Attr("align")) {
         if (const auto align = ParseAlign(Ascii(*a))) f.align = *align;
@@ -199,7 +202,9 @@ class Parser {
     // Closes the innermost open tag of that name and every tag inside it.
     for (std::size_t i = stack_.size(); i-- > 1;) {
       if (stack_[i].name != t.name) continue;
-      if (t.name == "p" || t.name == "li") {
+      // </p> ends a paragraph only when one was opened since the last </p>.
+      const bool ends = t.name == "li" || (t.name == "p" && std::exchange(paragraphOpen_, false));
+      if (ends) {
         // The paragraph's break takes the format of its last character.
         stack_.resize(i + 1);
         if (!out_.empty()) stack_.back().format = out_.FormatAt(out_.size() - 1, stack_.back().format);
@@ -245,7 +250,8 @@ class Parser {
   bool multiline_;
   int version_;
   const StyleSheet* styles_;
-  bool pending_ = false;  // a paragraph ended: the next text starts a new one
+  bool pending_ = false;        // a paragraph ended: the next text starts a new one
+  bool paragraphOpen_ = false;  // a <p> opened that no </p> has ended
   std::vector<Open_> stack_;
   FormattedText out_;
 };

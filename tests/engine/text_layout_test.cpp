@@ -55,6 +55,18 @@ TEST(Html, TagsEntitiesAndParagraphs) {
   EXPECT_EQ(ParseHtml(U"ab<font", base).Text(), U"ab");
 }
 
+TEST(Html, ParagraphsBreakWhereTheyEndAndListItemsOnBothSides) {
+  const std::vector<std::pair<const char32_t*, const char32_t*>> cases{
+      {U"<p>a<p>b</p>c<p>d</p>e</p>", U"ab\rcd\re"},
+      {U"<p><p>x</p></p><p></p>", U"x\r\r"},
+      {U"<p><li>x</li></p>", U"x\r\r"},
+      {U"text<li>a</li>b", U"text\ra\rb"},
+      {U"<li>a <p>b</p> c</li>", U"a b\r c\r"},
+  };
+  TextFormat base;
+  for (const auto& [html, text] : cases) EXPECT_EQ(ParseHtml(html, base).Text(), text) << EncodeUtf8(html);
+}
+
 TEST(Html, FontSizesAreWholeRelativeToTheEnclosingSizeAndClamped) {
   struct Case {
     const char32_t* html;
