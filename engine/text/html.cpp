@@ -205,9 +205,10 @@ class Parser {
       // </p> ends a paragraph only when one was opened since the last </p>.
       const bool ends = t.name == "li" || (t.name == "p" && std::exchange(paragraphOpen_, false));
       if (ends) {
-        // The paragraph's break takes the format of its last character.
+        // A paragraph's break takes the format of its last character, a list
+        // item's the item's own.
         stack_.resize(i + 1);
-        if (!out_.empty()) stack_.back().format = out_.FormatAt(out_.size() - 1, stack_.back().format);
+        if (!out_.empty() && t.name == "p") stack_.back().format = out_.FormatAt(out_.size() - 1, stack_.back().format);
         Break();
         stack_.resize(i);
         return;

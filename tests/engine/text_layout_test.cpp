@@ -65,6 +65,8 @@ TEST(Html, ParagraphsBreakWhereTheyEndAndListItemsOnBothSides) {
   };
   TextFormat base;
   for (const auto& [html, text] : cases) EXPECT_EQ(ParseHtml(html, base).Text(), text) << EncodeUtf8(html);
+  EXPECT_TRUE(ParseHtml(U"<p><b>x</b></p>", base).FormatAt(1, base).bold);
+  EXPECT_FALSE(ParseHtml(U"<li><b>x</b></li>", base).FormatAt(1, base).bold);
 }
 
 TEST(Html, FontSizesAreWholeRelativeToTheEnclosingSizeAndClamped) {
