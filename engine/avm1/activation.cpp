@@ -41,7 +41,7 @@ void Vm::Run(const CodePtr& code, Object* target) {
   f.code = code.get();
   f.owner = &code;
   f.version = code->version;
-  const bool savedRealm = EnterRealm(f.version >= 7);
+  const RealmScope realm(*this, f.version >= 7);
   f.self = Value(target);
   f.base = f.target = target;
   f.baseLive = !IsDeadClip(target);
@@ -67,7 +67,6 @@ void Vm::Run(const CodePtr& code, Object* target) {
   }
   frames_.pop_back();
   version_ = savedVersion;
-  EnterRealm(savedRealm);
   regs_.resize(f.regBase);
   if (!top && stack_.size() > f.stackBase) stack_.resize(f.stackBase);
   if (top) MaybeCollect();
@@ -105,22 +104,20 @@ Value Vm::RunFunction(ScriptFunction* fn, Value self, Args args, Object* holder,
   regs_.resize(f.regBase + f.regCount);
   int savedVersion = version_;
   version_ = f.version;
-  const bool savedRealm = EnterRealm(f.version >= 7);
+  const RealmScope realm(*this, f.version >= 7);
   ++depth_;
   struct Restore {
     Vm& vm;
     Frame& f;
     int version;
-    bool realm;
     ~Restore() {
       --vm.depth_;
       vm.frames_.pop_back();
       vm.version_ = version;
-      vm.EnterRealm(realm);
       vm.regs_.resize(f.regBase);
       if (vm.stack_.size() > f.stackBase) vm.stack_.resize(f.stackBase);
     }
-  } restore{*this, f, savedVersion, savedRealm};
+  } restore{*this, f, savedVersion};
 
   std::uint16_t fl = fn->flags_;
   bool needArgs = !fn->v2_ || (fl & fflag::PreloadArguments) || !(fl & fflag::SuppressArguments);

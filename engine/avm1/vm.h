@@ -163,14 +163,7 @@ class Vm {
   bool IsClipPrototype(const Object* o) const { return o && (o == clipProto_ || o == otherRealm_[kRealmClipProto]); }
   // Runs `f` in each realm made so far, the current one first.
   template <class F>
-  void ForEachRealm(F f) {
-    const bool start = realmCaseSensitive_;
-    f();
-    if (!otherRealm_[0]) return;
-    EnterRealm(!start);
-    f();
-    EnterRealm(start);
-  }
+  void ForEachRealm(F f);
 
   std::mt19937 random_{12345};
   std::vector<std::unique_ptr<Interval>> intervals_;
@@ -306,5 +299,26 @@ class Vm {
   std::uint32_t opsSinceCheck_ = 0;
   bool aborted_ = false;  // a limit stopped all scripts of this movie
 };
+
+// Makes one realm current for as long as it lives, then the one before.
+class RealmScope {
+ public:
+  RealmScope(Vm& vm, bool caseSensitive) : vm_(vm), before_(vm.EnterRealm(caseSensitive)) {}
+  ~RealmScope() { vm_.EnterRealm(before_); }
+  RealmScope(const RealmScope&) = delete;
+  RealmScope& operator=(const RealmScope&) = delete;
+
+ private:
+  Vm& vm_;
+  bool before_;
+};
+
+template <class F>
+void Vm::ForEachRealm(F f) {
+  f();
+  if (!otherRealm_[0]) return;
+  const RealmScope other(*this, !realmCaseSensitive_);
+  f();
+}
 
 }  // namespace avm1

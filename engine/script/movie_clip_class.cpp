@@ -281,14 +281,6 @@ Value GetDepth(Vm&, Value self, Args) {
   return Value(d->Parent() ? d->Depth() : kTimelineDepthOffset);
 }
 
-// "GET" 1, "POST" 2, in any case; anything else 0 (no variables sent).
-int MethodCode(Vm& vm, Value method) {
-  if (method.IsUndefined()) return 0;
-  std::string m = vm.ToString(method);
-  for (char& ch : m) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return m == "get" ? 1 : m == "post" ? 2 : 0;
-}
-
 // loadMovie(url [, method]), loadVariables(url [, method]), unloadMovie(): into this clip.
 // A method sends this clip's variables.
 Value LoadInto(Vm& vm, Value self, Args args, bool variables, bool unload) {
@@ -300,7 +292,7 @@ Value LoadInto(Vm& vm, Value self, Args args, bool variables, bool unload) {
   load.target = r;
   load.variables = variables;
   if (!unload) {
-    load.method = MethodCode(vm, args[1]);
+    load.method = avm1::SendMethod(vm, args[1]);
     load.source = r;
   }
   r->Runner().LoadIntoTarget(load);
@@ -391,7 +383,7 @@ void InstallMethods(Vm& vm, avm1::Object* p) {
   });
   vm.Method(p, "getURL", [](Vm& vm, Value self, Args args) {
     if (args.size() == 0) return Value();
-    const int method = MethodCode(vm, args[2]);
+    const int method = avm1::SendMethod(vm, args[2]);
     const std::string url =
         method ? avm1::WithVariables(vm, vm.ToString(args[0]), self.AsObject()) : vm.ToString(args[0]);
     const std::string window = args.size() > 1 ? vm.ToString(args[1]) : "";

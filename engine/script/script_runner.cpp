@@ -109,7 +109,7 @@ ClipRef* ScriptRunner::ObjectFor(DisplayObject& object) {
   // The object's classes are those of its movie's realm.
   const MovieClip* movie = object.AsMovieClip();
   if (!movie && object.Parent()) movie = object.Parent()->AsMovieClip();
-  const bool realm = vm.EnterRealm(movie ? movie->SwfVersion() >= 7 : vm.RealmCaseSensitive());
+  const avm1::RealmScope realm(vm, movie ? movie->SwfVersion() >= 7 : vm.RealmCaseSensitive());
   avm1::Object* proto = vm.objectProto_;
   if (object.GetType() == DisplayObject::Type::MovieClip) {
     proto = vm.clipProto_;
@@ -128,16 +128,14 @@ ClipRef* ScriptRunner::ObjectFor(DisplayObject& object) {
   auto* ref = vm.heap().New<ClipRef>(proto, *this, object.weak_from_this());
   objects_[&object] = ref;
   if (object.GetType() == DisplayObject::Type::EditText) InitFieldObject(vm, *ref);
-  vm.EnterRealm(realm);
   return ref;
 }
 
 void ScriptRunner::MovieLoaded(MovieClip& clip) {
   auto it = objects_.find(&clip);
   if (!vm_ || it == objects_.end() || !vm_->IsClipPrototype(it->second->proto_)) return;
-  const bool realm = vm_->EnterRealm(clip.SwfVersion() >= 7);
+  const avm1::RealmScope realm(*vm_, clip.SwfVersion() >= 7);
   it->second->proto_ = vm_->clipProto_;
-  vm_->EnterRealm(realm);
 }
 
 void ScriptRunner::MarkRoots(avm1::Tracer& tracer) {
@@ -314,10 +312,10 @@ void ScriptRunner::LoadIntoTarget(const avm1::TargetLoad& load) {
                                   : ClipLoads::Kind::Movie;
   request.url = load.url.empty() ? std::string() : ResolveUrl(load.url);
   // With a method the current clip's variables go along: in the query for GET, as the body for POST.
-  if (!request.url.empty() && load.source && load.method == 1)
-    request.url = avm1::WithVariables(*vm_, std::move(request.url), load.source);
-  if (!request.url.empty() && load.source && load.method == 2)
-    request.postBody = avm1::EncodeVariables(*vm_, load.source);
+  if (!request.url.empty() && load.source) {
+    if (load.method == 1) request.url = avm1::WithVariables(*vm_, std::move(request.url), load.source);
+    if (load.method == 2) request.postBody = avm1::EncodeVariables(*vm_, load.source);
+  }
   request.level = load.level;
   if (load.level < 0) {
     auto* ref = dynamic_cast<ClipRef*>(load.target);

@@ -128,11 +128,9 @@ class Parser {
   void Text(char32_t c) {
     // Line ends in the source break the text even in single-line fields.
     if (c == '\n' || c == '\r') {
-      pending_ = false;
       out_.Append(U"\r", stack_.back().format);
       return;
     }
-    StartPendingParagraph();
     out_.Append(std::u32string_view(&c, 1), stack_.back().format);
   }
 
@@ -148,7 +146,6 @@ class Parser {
       // up, and its text joins the line before.
       if (t.name == "li" && !out_.empty() && out_.Text().back() != '\r') Break();
       if (t.name == "p") paragraphOpen_ = true;
-      pending_ = false;
       if (const auto* a = t.Attr("align")) {
         if (const auto align = ParseAlign(Ascii(*a))) f.align = *align;
       }
@@ -240,18 +237,12 @@ class Parser {
   };
   void Break() {
     if (!multiline_) return;
-    pending_ = false;
     out_.Append(U"\r", stack_.back().format);
-  }
-  void StartPendingParagraph() {
-    if (pending_) Break();
-    pending_ = false;
   }
 
   bool multiline_;
   int version_;
   const StyleSheet* styles_;
-  bool pending_ = false;        // a paragraph ended: the next text starts a new one
   bool paragraphOpen_ = false;  // a <p> opened that no </p> has ended
   std::vector<Open_> stack_;
   FormattedText out_;

@@ -33,6 +33,8 @@ void InstallLoadVars(Vm& vm);
 std::string EncodeVariables(Vm& vm, Object* o);
 // `url` with `o`'s variables added to its query, when it has any.
 std::string WithVariables(Vm& vm, std::string url, Object* o);
+// A method argument: "GET" 1, "POST" 2, in any case; anything else 0.
+int SendMethod(Vm& vm, Value method);
 void InstallSystem(Vm& vm);
 void InstallInputObjects(Vm& vm);  // Key, Mouse, Stage
 void InstallPoint(Vm& vm);         // flash.geom

@@ -1,5 +1,7 @@
 // LoadVars: an object whose own properties are URL-encoded variables, loaded,
 // sent and decoded through the host and engine/data.
+#include <cctype>
+
 #include "engine/avm1/function.h"
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/vm.h"
@@ -19,18 +21,19 @@ std::string WithVariables(Vm& vm, std::string url, Object* o) {
   return url;
 }
 
+int SendMethod(Vm& vm, Value method) {
+  if (method.IsNullish()) return 0;
+  std::string m = vm.ToString(method);
+  for (char& ch : m) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return m == "get" ? 1 : m == "post" ? 2 : 0;
+}
+
 namespace {
 
 void Decode(Vm& vm, Object* o, const std::string& text) {
   engine::data::DecodedVariables vars = engine::data::DecodeUrlVariables(text);
   if (!vars.warning.empty()) vm.Warn(vars.warning);
   for (const auto& p : vars.pairs) vm.Set(o, vm.Intern(p.name), vm.Text(p.value));
-}
-
-bool IsPost(Vm& vm, Value method) {
-  if (method.IsNullish()) return false;
-  std::string m = vm.ToString(method);
-  return m.size() == 4 && (m[0] | 0x20) == 'p' && (m[1] | 0x20) == 'o' && (m[2] | 0x20) == 's' && (m[3] | 0x20) == 't';
 }
 
 Value LoadVarsCtor(Vm&, Value, Args) { return Value(); }
@@ -60,7 +63,7 @@ Value SendAndLoad(Vm& vm, Value self, Args args) {
   if (!o || args[0].IsNullish() || !target) return Value(false);
   TextLoad load;
   load.url = vm.ToString(args[0]);
-  load.post = IsPost(vm, args[2]);
+  load.post = SendMethod(vm, args[2]) == 2;
   if (load.post)
     load.body = EncodeVariables(vm, o);
   else
@@ -73,7 +76,7 @@ Value Send(Vm& vm, Value self, Args args) {
   if (!o || args[0].IsNullish()) return Value(false);
   const std::string url = WithVariables(vm, vm.ToString(args[0]), o);
   std::string window = args.size() > 1 ? vm.ToString(args[1]) : std::string();
-  vm.host().GetUrl(url, window, IsPost(vm, args[2]) ? 2 : 1);
+  vm.host().GetUrl(url, window, SendMethod(vm, args[2]) == 2 ? 2 : 1);
   return Value(true);
 }
 
