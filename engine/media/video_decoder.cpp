@@ -175,7 +175,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Create(const swf::DefineVideoStream&
   // The floating-point AAN inverse DCT gives the reference's pixel values for
   // Sorenson H.263 (other codecs have their own transforms and ignore it).
   impl->codec->idct_algo = FF_IDCT_FAAN;
-  if (stream.deblocking == 1) impl->codec->skip_loop_filter = AVDISCARD_ALL;
+  // The stream's deblocking setting is a post-filter choice. VP6's own edge
+  // filter in motion compensation is part of decoding (the encoder predicted
+  // with it), so it stays on whatever the setting says.
   impl->sorenson = CodecIdFor(stream.codec) == AV_CODEC_ID_FLV1;
   impl->deblocking = stream.deblocking;
   if (avcodec_open2(impl->codec.get(), decoder, nullptr) < 0) return nullptr;
