@@ -36,7 +36,10 @@ void ArrayObject::Trace(Tracer& t) {
   for (auto& v : elems_) v.Trace(t);
 }
 
+// An object `new` made for a script class is allocated as an array that is
+// not one yet (see Vm::Construct): until it becomes one it has no elements.
 bool ArrayObject::GetSpecial(Vm& vm, Str* atom, Value* out) {
+  if (cls_ != Cls::Array) return false;
   if (atom == vm.atoms().length || (!vm.CaseSensitive() && atom->lower_ == vm.atoms().length)) {
     *out = Value(static_cast<double>(Length()));
     return true;
@@ -48,6 +51,7 @@ bool ArrayObject::GetSpecial(Vm& vm, Str* atom, Value* out) {
 }
 
 bool ArrayObject::SetSpecial(Vm& vm, Str* atom, Value v) {
+  if (cls_ != Cls::Array) return false;
   Sync();
   if (atom == vm.atoms().length || (!vm.CaseSensitive() && atom->lower_ == vm.atoms().length)) {
     double n = vm.ToNumber(v);
@@ -80,6 +84,7 @@ bool ArrayObject::SetSpecial(Vm& vm, Str* atom, Value v) {
 }
 
 bool ArrayObject::DeleteSpecial(Vm&, Str* atom) {
+  if (cls_ != Cls::Array) return false;
   std::int64_t i = ArrayIndex(atom->s());
   if (i < 0) return false;
   ElemSlot* slot = Present(static_cast<std::size_t>(i));

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
 
 #include "engine/avm1/activation.h"
+#include "engine/avm1/native_twin.h"
 #include "engine/avm1/vm.h"
 
 namespace avm1 {
@@ -12,6 +14,24 @@ namespace avm1 {
 Value Vm::CallValue(Frame&, Value fn, Value self, std::vector<Value>& args, Object* holder) {
   return CallDirect(fn, self, Args{args.data(), args.size()}, holder);
 }
+
+namespace {
+
+// Readies `o` for `nf`'s constructor: an object `new` made for a script class
+// is able to hold array elements and becomes an array in place; for a class
+// whose instances are objects of their own kind, `o` gets such an object as
+// its twin.
+void MakeNative(Vm& vm, NativeFunction* nf, Object* o) {
+  if (nf->makes_ == Cls::Array) {
+    if (o->cls_ == Cls::Object && dynamic_cast<ArrayObject*>(o)) o->cls_ = Cls::Array;
+    return;
+  }
+  if (!nf->alloc_ || o->NativeAs<NativeTwin>()) return;
+  Object* made = nf->alloc_(vm, o->proto_);
+  if (typeid(*made) != typeid(*o)) o->native_ = std::make_unique<NativeTwin>(made);
+}
+
+}  // namespace
 
 Value Vm::CallMethodOp(Frame&, Value obj, Value nameV, std::vector<Value>& args) {
   Args a{args.data(), args.size()};
@@ -29,7 +49,10 @@ Value Vm::CallMethodOp(Frame&, Value obj, Value nameV, std::vector<Value>& args)
         ctor = Get(self.obj->proto_, atoms_.ctor2);
       // super() into a native class makes `this` one of its instances.
       auto* nf = dynamic_cast<NativeFunction*>(ctor.AsObject());
-      if (nf && nf->construct_ && self.IsObject()) return RunNativeConstruct(nf, self, a);
+      if (nf && nf->construct_ && self.IsObject()) {
+        MakeNative(*this, nf, self.obj);
+        return RunNativeConstruct(nf, self, a);
+      }
       return CallDirect(ctor, self, a, o->proto_);
     }
     if (!o->proto_) return Value();

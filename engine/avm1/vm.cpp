@@ -716,8 +716,12 @@ Value Vm::Construct(Value ctorv, Args args) {
     obj = maker->alloc_(*this, proto);
   else if (maker && maker->makes_ == Cls::Array)
     obj = heap_.New<ArrayObject>(proto);
-  else
-    obj = heap_.New<Object>(proto, nf ? nf->makes_ : Cls::Object);
+  else if (!nf) {
+    // A script class's instance: super() into Array may yet make it an array.
+    obj = heap_.New<ArrayObject>(proto);
+    obj->cls_ = Cls::Object;
+  } else
+    obj = heap_.New<Object>(proto, nf->makes_);
   obj->Define(atoms_.ctor2, Value(ctor), flag::DontEnum);
   if (version_ <= 6) obj->Define(atoms_.constructor, Value(ctor), flag::DontEnum);
   if (nf && nf->construct_) {

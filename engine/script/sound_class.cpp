@@ -103,7 +103,7 @@ Value Construct(Vm& vm, Value self, Args args) {
     data->target = found ? found->TargetPath(false) : path;
   }
   o->native_ = std::move(data);
-  return Value();
+  return self;
 }
 
 Value GetVolume(Vm& vm, Value self, Args) {

@@ -184,7 +184,7 @@ void Remove(Vm& vm, SheetData& d, const std::string& name) {
 
 Value Construct(Vm&, Value self, Args) {
   if (Object* o = self.AsObject()) o->native_ = std::make_unique<SheetData>();
-  return Value();
+  return self;
 }
 
 Value GetStyle(Vm& vm, Value self, Args args) {

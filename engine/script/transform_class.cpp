@@ -44,13 +44,15 @@ swf::ColorTransform WorldColor(const DisplayObject& d) {
   return c;
 }
 
+// A transform needs its clip: without one the object stays plain and `new`
+// gives undefined.
 Value Construct(Vm&, Value self, Args args) {
   avm1::Object* o = self.AsObject();
-  if (!o) return Value();
+  if (!o || !DisplayOf(args[0])) return Value();
   auto data = std::make_unique<TransformData>();
-  data->clip = DisplayOf(args[0]) ? args[0].AsObject() : nullptr;
+  data->clip = args[0].AsObject();
   o->native_ = std::move(data);
-  return Value();
+  return self;
 }
 
 Value GetMatrix(Vm& vm, Value self, Args) {
@@ -136,6 +138,7 @@ void InstallTransform(Vm& vm, avm1::Object* clipProto) {
   if (vm.version() < 8) return;
   avm1::Object* proto = vm.NewObject();
   avm1::NativeFunction* ctor = vm.NewNative(Construct, Construct, proto);
+  ctor->constructResult_ = true;
   geom::Package(vm)->Define(vm.Intern("Transform"), Value(static_cast<avm1::Object*>(ctor)));
   avm1::Accessor(vm, proto, "matrix", GetMatrix, SetMatrix);
   avm1::Accessor(vm, proto, "concatenatedMatrix", GetConcatenatedMatrix, nullptr);

@@ -1,7 +1,7 @@
 // Core-class and machine rules: substr and parseFloat edge cases,
 // Function(x), watchers (old values, throwing), how deep getters, setters and
 // watchers re-enter, Math's arguments, objects as text, instanceof and interfaces,
-// classes of devices the handheld lacks, String objects' length,
+// super() into native classes, classes of devices the handheld lacks, String objects' length,
 // prototype loops, registers past a function's count, and SWF 5 action text.
 #include <gtest/gtest.h>
 
@@ -268,6 +268,63 @@ TEST(Avm1CoreRules, ScriptClassesExtendingArrayMakeArrays) {
   a.Str("o").Op(op::GetVariable).Op(op::Trace);
   vm.Run(a.Code(7), vm.NewObject());
   EXPECT_EQ(host.log, "1\n7\n");
+}
+
+// A method that points its object's __proto__ at class C's prototype, then
+// calls super(args) and gives back what that returns: the object now is one
+// of C's native instances.
+TEST(Avm1CoreRules, SuperIntoANativeClassMakesTheObjectANativeInstance) {
+  struct Case {
+    const char* cls;
+    std::vector<Value> args;
+    const char* check;  // property read on the object afterwards
+    const char* want;
+  };
+  Script s;
+  auto flash = [&](const char* package, const char* name) { return s.Get(s.Get(s.Global("flash"), package), name); };
+  const Case cases[] = {
+      {"Array", {s.Text("foo"), s.Text("bar")}, "length", "2"},
+      {"TextFormat", {s.Text("Arial"), Value(12.0)}, "font", "Arial"},
+      {"XML", {s.Text("<node />")}, "firstChild", "<node />"},
+      {"XMLNode", {Value(1.0), s.Text("node")}, "nodeName", "node"},
+      {"flash.geom.ColorTransform", {Value(2.0)}, "redMultiplier", "2"},
+      {"flash.filters.BlurFilter", {Value(10.0)}, "blurX", "10"},
+      {"flash.display.BitmapData", {Value(20.0), Value(30.0)}, "height", "30"},
+      {"LocalConnection", {}, "send", "[type Function]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    std::string name = c.cls;
+    Value cls = name.rfind("flash.", 0) == 0
+                    ? flash(name.substr(6, name.find('.', 6) - 6).c_str(), name.substr(name.rfind('.') + 1).c_str())
+                    : s.Global(c.cls);
+    s.Set(Value(s.vm.global()), "C", cls);
+    Asm m;
+    m.Str("this").Op(op::GetVariable).Str("__proto__");
+    m.Str("__proto__").Str("C").Op(op::GetVariable).Str("prototype").Op(op::GetMember);
+    m.Str("__constructor__").Str("C").Op(op::GetVariable).Num(2).Op(op::InitObject).Op(op::SetMember);
+    for (std::size_t i = c.args.size(); i-- > 0;) {
+      s.Set(Value(s.vm.global()), "a" + std::to_string(i), c.args[i]);
+      m.Str("a" + std::to_string(i)).Op(op::GetVariable);
+    }
+    m.Num(static_cast<double>(c.args.size())).Str("super").Op(op::GetVariable).Undef().Op(op::CallMethod);
+    m.Op(op::Return);
+    Asm a;
+    a.Rec(op::DefineFunction, {'S', 'u', 'b', 0, 0, 0, 0, 0});  // function Sub() {}
+    a.Str("Sub").Op(op::GetVariable).Str("prototype").Op(op::GetMember).Str("m").Function(m).Op(op::SetMember);
+    a.Str("o").Num(0).Str("Sub").Op(op::NewObject).Op(op::SetVariable);
+    a.Str("r").Num(0).Str("o").Op(op::GetVariable).Str("m").Op(op::CallMethod).Op(op::SetVariable);
+    Value root(s.vm.NewObject());
+    s.vm.Run(a.Code(8), root.obj);
+    Value o = s.Get(root, "o");
+    ASSERT_TRUE(o.IsObject());
+    EXPECT_EQ(s.Get(root, "r").AsObject(), o.obj);
+    EXPECT_EQ(s.Str(s.Get(o, c.check)), c.want);
+    if (name == "Array") {  // it works as one
+      EXPECT_EQ(s.Str(s.Call(o, "shift")), "foo");
+      EXPECT_EQ(s.Str(s.Get(o, "length")), "1");
+    }
+  }
 }
 
 Value LogGetter(avm1::Vm& vm, Value, avm1::Args) {

@@ -11,6 +11,7 @@
 #include "engine/avm1/globals/geom_support.h"
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/globals/package.h"
+#include "engine/avm1/native_twin.h"
 #include "engine/avm1/vm.h"
 #include "engine/bitmap/noise.h"
 #include "engine/bitmap/pixel_dissolve.h"
@@ -19,7 +20,7 @@
 namespace avm1 {
 
 BitmapDataObject* AsBitmapData(Value v) {
-  auto* b = dynamic_cast<BitmapDataObject*>(v.AsObject());
+  auto* b = NativeOf<BitmapDataObject>(v);
   return b && b->pixels ? b : nullptr;
 }
 
@@ -35,7 +36,7 @@ PixelBuffer* Pixels(Value self) {
   return b ? &*b->pixels : nullptr;
 }
 void Touch(Value self) {
-  if (auto* b = dynamic_cast<BitmapDataObject*>(self.AsObject())) ++b->shared->generation;
+  if (auto* b = NativeOf<BitmapDataObject>(self)) ++b->shared->generation;
 }
 
 int Int(Vm& vm, Value v) { return ToInt32(vm.ToNumber(v)); }
@@ -79,7 +80,7 @@ Value NewBitmapData(Vm& vm, PixelBuffer pixels) {
 
 // A source bitmap argument: -2 when it is none, -3 when disposed.
 int SourceArg(Value v, PixelBuffer** out) {
-  auto* b = dynamic_cast<BitmapDataObject*>(v.AsObject());
+  auto* b = NativeOf<BitmapDataObject>(v);
   if (!b) return -2;
   if (!b->pixels) return -3;
   *out = &*b->pixels;
@@ -89,7 +90,7 @@ int SourceArg(Value v, PixelBuffer** out) {
 Object* Alloc(Vm& vm, Object* proto) { return vm.heap().New<BitmapDataObject>(proto); }
 
 Value Construct(Vm& vm, Value self, Args args) {
-  auto* b = dynamic_cast<BitmapDataObject*>(self.AsObject());
+  auto* b = NativeOf<BitmapDataObject>(self);
   if (!b || args.size() < 2) return Value();
   const double w = vm.ToNumber(args[0]), h = vm.ToNumber(args[1]);
   if (!PixelBuffer::SizeAllowed(vm.version(), std::trunc(w), std::trunc(h))) return Value();

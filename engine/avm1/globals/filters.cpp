@@ -430,7 +430,7 @@ Value Construct(Vm& vm, Value self, Args args) {
       c.ctorArgs[i].set(vm, self, Args{&v, 1});
     }
   }
-  return Value();
+  return self;
 }
 
 NativeFn ConstructorOf(Kind k) {

@@ -4,6 +4,7 @@
 #include "engine/avm1/globals/accessor.h"
 #include "engine/avm1/globals/geom_support.h"
 #include "engine/avm1/globals/globals.h"
+#include "engine/avm1/native_twin.h"
 
 namespace avm1 {
 
@@ -16,7 +17,7 @@ class ColorTransformObject final : public Object {
   double v_[8] = {1, 1, 1, 1, 0, 0, 0, 0};
 };
 
-ColorTransformObject* This(Value self) { return dynamic_cast<ColorTransformObject*>(self.AsObject()); }
+ColorTransformObject* This(Value self) { return NativeOf<ColorTransformObject>(self); }
 
 Object* Alloc(Vm& vm, Object* proto) { return vm.heap().New<ColorTransformObject>(proto); }
 
@@ -24,7 +25,7 @@ Value Construct(Vm& vm, Value self, Args args) {
   ColorTransformObject* ct = This(self);
   if (!ct) return Value();
   for (std::size_t i = 0; i < 8 && i < args.size(); ++i) ct->v_[i] = vm.ToNumber(args[i]);
-  return Value();
+  return self;
 }
 
 template <int I>

@@ -29,12 +29,13 @@ Value Connect(Vm& vm, Value, Args args) {
 
 Value Send(Vm&, Value, Args args) { return Value(args.size() >= 2 && args[0].IsString() && args[1].IsString()); }
 Value Nothing(Vm&, Value, Args) { return Value(); }
+Value Construct(Vm&, Value self, Args) { return self; }
 
 }  // namespace
 
 void InstallLocalConnection(Vm& vm) {
   Object* proto = vm.NewObject();
-  NativeFunction* ctor = vm.NewNative(Nothing, Nothing, proto);
+  NativeFunction* ctor = vm.NewNative(Nothing, Construct, proto);
   vm.global()->Define(vm.Intern("LocalConnection"), Value(static_cast<Object*>(ctor)), flag::DontEnum | flag::Version6);
   constexpr std::uint16_t kFlags = flag::DontEnum | flag::DontDelete;
   vm.Method(proto, "connect", Connect, kFlags);

@@ -148,7 +148,7 @@ Value Construct(Vm& vm, Value self, Args args) {
     Value v;
     if (Convert(vm, static_cast<int>(i), args[i], true, &v)) tf->v_[i] = v;
   }
-  return Value();
+  return self;
 }
 
 Value GetTextExtent(Vm& vm, Value self, Args args) {

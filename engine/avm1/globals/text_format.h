@@ -1,6 +1,7 @@
 #pragma once
 // The script object of TextFormat: one value per setting, null while unset.
 // Text fields read and fill these objects (getTextFormat, setTextFormat).
+#include "engine/avm1/native_twin.h"
 #include "engine/avm1/object.h"
 
 namespace avm1 {
@@ -40,6 +41,6 @@ class TextFormatObject final : public Object {
   Value v_[kFieldCount];
 };
 
-inline TextFormatObject* AsTextFormat(Value v) { return dynamic_cast<TextFormatObject*>(v.AsObject()); }
+inline TextFormatObject* AsTextFormat(Value v) { return NativeOf<TextFormatObject>(v); }
 
 }  // namespace avm1

@@ -10,16 +10,18 @@ namespace avm1 {
 
 namespace {
 
-void Parse(Vm& vm, XmlNodeObject* doc, const std::string& text) {
+// Parses `text` into `doc`; the document's properties (ignoreWhite, status
+// ...) are those of `self`, the script's object for it.
+void Parse(Vm& vm, Object* self, XmlNodeObject* doc, const std::string& text) {
   engine::data::XmlParseOptions options;
-  options.ignoreWhite = vm.ToBool(vm.Get(doc, vm.Intern("ignoreWhite")));
+  options.ignoreWhite = vm.ToBool(vm.Get(self, vm.Intern("ignoreWhite")));
   engine::data::XmlDocument parsed = engine::data::ParseXml(text, options);
   if (!parsed.warning.empty()) vm.Warn(parsed.warning);
   ClearXmlChildren(vm, doc);
   AppendParsedXml(vm, doc, parsed);
-  vm.Set(doc, vm.Intern("status"), Value(static_cast<int>(parsed.status)));
-  if (parsed.hasXmlDecl) vm.Set(doc, vm.Intern("xmlDecl"), vm.Text(parsed.xmlDecl));
-  if (parsed.hasDocType) vm.Set(doc, vm.Intern("docTypeDecl"), vm.Text(parsed.docTypeDecl));
+  vm.Set(self, vm.Intern("status"), Value(static_cast<int>(parsed.status)));
+  if (parsed.hasXmlDecl) vm.Set(self, vm.Intern("xmlDecl"), vm.Text(parsed.xmlDecl));
+  if (parsed.hasDocType) vm.Set(self, vm.Intern("docTypeDecl"), vm.Text(parsed.docTypeDecl));
 }
 
 Value XmlCtor(Vm&, Value, Args) { return Value(); }
@@ -30,12 +32,12 @@ Value XmlConstruct(Vm& vm, Value self, Args args) {
   doc->type_ = 1;
   doc->name_ = Value::Null();
   doc->value_ = Value::Null();
-  if (!args[0].IsNullish()) Parse(vm, doc, vm.ToString(args[0]));
-  return Value();
+  if (!args[0].IsNullish()) Parse(vm, self.obj, doc, vm.ToString(args[0]));
+  return self;
 }
 
 Value ParseXmlM(Vm& vm, Value self, Args args) {
-  if (XmlNodeObject* doc = AsXmlNode(self)) Parse(vm, doc, vm.ToString(args[0]));
+  if (XmlNodeObject* doc = AsXmlNode(self)) Parse(vm, self.obj, doc, vm.ToString(args[0]));
   return Value();
 }
 

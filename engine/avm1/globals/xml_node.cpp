@@ -4,6 +4,7 @@
 
 #include "engine/avm1/globals/accessor.h"
 #include "engine/avm1/globals/globals.h"
+#include "engine/avm1/native_twin.h"
 #include "engine/data/xml_document.h"
 #include "engine/data/xml_writer.h"
 
@@ -19,7 +20,7 @@ void XmlNodeObject::Trace(Tracer& t) {
   t.Mark(childNodes_);
 }
 
-XmlNodeObject* AsXmlNode(Value v) { return dynamic_cast<XmlNodeObject*>(v.AsObject()); }
+XmlNodeObject* AsXmlNode(Value v) { return NativeOf<XmlNodeObject>(v); }
 
 Object* AllocXmlNode(Vm& vm, Object* proto) { return vm.heap().New<XmlNodeObject>(proto); }
 
@@ -301,7 +302,7 @@ Value XmlNodeConstruct(Vm& vm, Value self, Args args) {
   n->value_ = Value::Null();
   Value v = args[1].IsNullish() ? Value::Null() : Value(vm.ToStr(args[1]));
   (n->type_ == 1 ? n->name_ : n->value_) = v;
-  return Value();
+  return self;
 }
 
 #undef THIS_NODE
