@@ -500,7 +500,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         double idx = Num(pop());
         Value tv = pop();
         Object* t = tv.IsObject() ? tv.obj : ResolveTargetString(f, ToString(tv));
-        int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
+        int i = std::isnan(idx) ? -1 : ClampToInt32(idx);
         if (t && i >= 0 && i < 22)
           push(GetMember(Value(t), Intern(kPropNames[i])));
         else
@@ -512,7 +512,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         double idx = Num(pop());
         Value tv = pop();
         Object* t = tv.IsObject() ? tv.obj : ResolveTargetString(f, ToString(tv));
-        int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
+        int i = std::isnan(idx) ? -1 : ClampToInt32(idx);
         if (t && i >= 0 && i < 22) Set(t, Intern(kPropNames[i]), v);
         break;
       }
@@ -521,7 +521,7 @@ Vm::Flow Vm::Exec(Frame& f, std::size_t& pc, std::size_t start, std::size_t end)
         Str* name = ToStr(pop());
         Value src = pop();
         Object* o = src.IsObject() ? src.obj : ResolveTargetString(f, ToString(src));
-        if (auto* c = clipOf(o)) c->CloneSprite(*this, name->s(), static_cast<int>(depth));
+        if (auto* c = clipOf(o)) c->CloneSprite(*this, name->s(), ClampToInt32(depth));
         break;
       }
       case op::RemoveSprite: {

@@ -1,5 +1,6 @@
 #include "engine/avm1/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -167,5 +168,10 @@ std::int32_t ToInt32(double d) {
 }
 
 std::uint32_t ToUint32(double d) { return static_cast<std::uint32_t>(ToInt32(d)); }
+
+std::int32_t ClampToInt32(double d) {
+  if (std::isnan(d)) return 0;
+  return static_cast<std::int32_t>(std::clamp(d, -2147483648.0, 2147483647.0));
+}
 
 }  // namespace avm1

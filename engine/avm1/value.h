@@ -57,5 +57,8 @@ double StringToNumber(std::string_view s, int version);
 // ToInt32 of ECMA-262: wraps modulo 2^32.
 std::int32_t ToInt32(double d);
 std::uint32_t ToUint32(double d);
+// Number to int32 the way counts, depths and indexes take it: truncated and
+// held at the int32 range, NaN as 0.
+std::int32_t ClampToInt32(double d);
 
 }  // namespace avm1

@@ -1,8 +1,10 @@
 #include "engine/script/clip_ref.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/display/movie_clip.h"
 #include "engine/script/display_property.h"
@@ -122,7 +124,7 @@ int ClipRef::FrameOf(const std::string& label) const {
   const double n = std::strtod(begin, &end);
   if (end == begin || !std::isfinite(n) || n != std::floor(n)) return 0;
   while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-  return *end ? 0 : static_cast<int>(n);
+  return *end ? 0 : avm1::ClampToInt32(n);
 }
 
 void ClipRef::CallFrame(avm1::Vm&, int frame) {
@@ -151,7 +153,10 @@ bool ClipRef::IsButton() const {
 
 void ClipRef::CloneSprite(avm1::Vm&, const std::string& name, int depth) {
   // The action's depth counts from the bottom of the timeline's range.
-  if (MovieClip* c = Clip()) DuplicateClip(*c, name, depth + kTimelineDepthOffset);
+  if (MovieClip* c = Clip()) {
+    const int lowest = std::numeric_limits<int>::min() - kTimelineDepthOffset;
+    DuplicateClip(*c, name, std::max(depth, lowest) + kTimelineDepthOffset);
+  }
 }
 
 void ClipRef::RemoveSprite(avm1::Vm&) {

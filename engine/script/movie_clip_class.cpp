@@ -42,8 +42,7 @@ std::optional<int> NewDepth(Vm& vm, Value v) {
 
 int ToDepth(Vm& vm, Value v) {
   const double d = vm.ToNumber(v);
-  if (!std::isfinite(d)) return 0;
-  return static_cast<int>(std::clamp(d, -2147483648.0, 2147483647.0));
+  return std::isfinite(d) ? avm1::ClampToInt32(d) : 0;
 }
 
 // gotoAndPlay / gotoAndStop argument: a frame number (1-based) or a label.

@@ -81,8 +81,7 @@ void Store(Vm& vm, audio::OwnerKey owner, const audio::SoundTransform& t) {
 
 int Percent(Vm& vm, Value v) {
   const double d = vm.ToNumber(v);
-  if (!std::isfinite(d)) return 0;
-  return static_cast<int>(std::clamp(d, -2147483648.0, 2147483647.0));
+  return std::isfinite(d) ? avm1::ClampToInt32(d) : 0;
 }
 
 Value Construct(Vm& vm, Value self, Args args) {

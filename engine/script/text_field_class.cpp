@@ -377,7 +377,7 @@ Value CreateTextField(Vm& vm, Value self, Args args) {
   if (!parent || args.size() < 6) return Value();
   const double d = vm.ToNumber(args[1]);
   if (!std::isfinite(d) || d < kTimelineDepthOffset || d > kMaxScriptDepth) return Value();
-  auto px = [&](std::size_t i) { return static_cast<std::int32_t>(IntArg(vm, args[i])) * 20; };
+  auto px = [&](std::size_t i) { return avm1::ClampToInt32(static_cast<double>(IntArg(vm, args[i])) * 20); };
   swf::EditText def;
   def.bounds = {0, px(4), 0, px(5)};
   def.readOnly = true;

@@ -137,7 +137,7 @@ void ApplyScriptFormat(avm1::Vm& vm, const avm1::TextFormatObject& from, text::T
   if (has(f::kTabStops)) {
     to.tabStops.clear();
     if (auto* a = dynamic_cast<avm1::ArrayObject*>(from.v_[f::kTabStops].AsObject())) {
-      for (const Value& v : a->elems_) to.tabStops.push_back(static_cast<int>(vm.ToNumber(v)));
+      for (const Value& v : a->elems_) to.tabStops.push_back(avm1::ClampToInt32(vm.ToNumber(v)));
     }
   }
   if (has(f::kBullet)) to.bullet = vm.ToBool(from.v_[f::kBullet]);

@@ -61,6 +61,10 @@ TEST(Avm1Value, Int32Wraps) {
   EXPECT_EQ(avm1::ToInt32(2147483648.0), -2147483648);
   EXPECT_EQ(avm1::ToInt32(-1.9), -1);
   EXPECT_EQ(avm1::ToInt32(NAN), 0);
+  EXPECT_EQ(avm1::ClampToInt32(-6.1e136), -2147483648);
+  EXPECT_EQ(avm1::ClampToInt32(4294967296.0 + 5), 2147483647);
+  EXPECT_EQ(avm1::ClampToInt32(-1.9), -1);
+  EXPECT_EQ(avm1::ClampToInt32(NAN), 0);
   EXPECT_EQ(avm1::NumberToRadixString(255, 16), "ff");
   EXPECT_EQ(avm1::NumberToRadixString(-8, 2), "-1000");
 }

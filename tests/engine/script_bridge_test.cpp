@@ -80,4 +80,20 @@ TEST(ScriptBridge, RemovedClipsWithUnloadHandlersStayReachableForTheFrameThenDie
   EXPECT_EQ(run.Take(), "undefined\nundefined\nundefined\n");
 }
 
+TEST(ScriptBridge, NumbersFarOutsideTheIntRangeAreHeldAtItsEnds) {
+  // Property indexes, clone depths, frame numbers written as text and field
+  // sizes this large must neither wrap into valid values nor overflow.
+  Asm root;
+  root.Str("kid").Num(-6.1e136).Op(act::GetProperty).Op(act::Trace);
+  root.Str("kid").Num(1e300).Num(5).Op(act::SetProperty);
+  root.Str("kid").Str("copy").Num(-1e300).Op(act::CloneSprite);
+  root.Str("1e300").Num(1).Str("kid").Op(act::GetVariable).Str("gotoAndStop").Op(act::CallMethod).Op(act::Pop);
+  root.Num(1e10).Num(1e10).Num(0).Num(0).Num(5).Str("t").Num(6).Str("kid").Op(act::GetVariable);
+  root.Str("createTextField").Op(act::CallMethod).Op(act::Pop);
+  root.Str("kid").Op(act::GetVariable).Str("_currentframe").Op(act::GetMember).Op(act::Trace);
+  ScriptedMovie run({{SpriteTag(1, {{}, {}}), PlaceClip(1, 1, "kid"), DoAction(root)}});
+  // The frame far past the end is the last one, as any frame past the end is.
+  EXPECT_EQ(run.Take(), "undefined\n2\n");
+}
+
 }  // namespace
