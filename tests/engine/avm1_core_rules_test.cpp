@@ -392,7 +392,10 @@ TEST(Avm1CoreRules, ClassesOfMissingDevicesExistPerVersionAndFindNothing) {
   Script s;
   EXPECT_TRUE(s.Call(s.Global("Camera"), "get").IsNull());
   EXPECT_TRUE(s.Call(s.Global("Microphone"), "get").IsNull());
-  EXPECT_EQ(s.Str(s.Call(s.New("PrintJob"), "start")), "false");
+  Value job = s.New("PrintJob");
+  EXPECT_EQ(s.Str(s.Call(job, "start")), "false");
+  s.Set(job, "pageWidth", Value(5.0));  // read-only
+  EXPECT_EQ(s.Str(s.Get(job, "pageWidth")), "0");
   EXPECT_EQ(s.Str(s.Call(s.New("XMLSocket"), "connect", {s.Text("localhost"), Value(1024.0)})), "false");
   EXPECT_EQ(s.Str(s.Call(s.Global("Accessibility"), "isActive")), "false");
 }

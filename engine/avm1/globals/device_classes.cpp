@@ -1,8 +1,9 @@
 // Classes for devices and services this handheld does not have: Camera and
 // Microphone find no device, PrintJob no printer, XMLSocket opens no
 // connection and Accessibility reports no screen reader. Scripts see the
-// classes and their methods as usual.
+// classes and their methods as usual; a print job's sizes read 0.
 #include "engine/avm1/function.h"
+#include "engine/avm1/globals/accessor.h"
 #include "engine/avm1/globals/globals.h"
 #include "engine/avm1/vm.h"
 
@@ -13,6 +14,7 @@ namespace {
 Value Nothing(Vm&, Value, Args) { return Value(); }
 Value Null(Vm&, Value, Args) { return Value::Null(); }
 Value False(Vm&, Value, Args) { return Value(false); }
+Value Zero(Vm&, Value, Args) { return Value(0.0); }
 
 // XMLSocket's onData: the text parsed as XML goes to onXML.
 Value SocketData(Vm& vm, Value self, Args args) {
@@ -48,6 +50,10 @@ void InstallDeviceClasses(Vm& vm) {
   Object* printProto = vm.Get(printJob, vm.Intern("prototype")).AsObject();
   vm.Method(printProto, "start", False, kMethod);
   vm.Method(printProto, "addPage", False, kMethod);
+  // The page and paper sizes a started job would report: read-only, and none
+  // without a printer.
+  for (const char* size : {"paperHeight", "paperWidth", "pageHeight", "pageWidth", "orientation"})
+    Accessor(vm, printProto, size, Zero, nullptr, 0);
 
   Object* socket = Class(vm, "XMLSocket", 0, {"close", "setTimeout"});
   Object* socketProto = vm.Get(socket, vm.Intern("prototype")).AsObject();
