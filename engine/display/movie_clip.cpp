@@ -1,6 +1,7 @@
 #include "engine/display/movie_clip.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/display/button.h"
@@ -12,6 +13,16 @@
 
 namespace engine {
 namespace {
+
+// Clips nest at most this deep: a sprite that places itself would otherwise
+// nest without end, each new clip entering its first frame as it is placed.
+constexpr int kMaxClipNesting = 256;
+
+int NestingDepth(const DisplayObject& object) {
+  int n = 0;
+  for (const Container* p = object.Parent(); p; p = p->Parent()) ++n;
+  return n;
+}
 
 // Merges a later placement at the same depth into what the depth holds.
 void Merge(swf::PlaceObjectTag& into, const swf::PlaceObjectTag& later) {
@@ -229,6 +240,10 @@ void MovieClip::Place(const swf::PlaceObjectTag& tag) {
 std::shared_ptr<DisplayObject> MovieClip::Instantiate(std::uint16_t characterId, const swf::PlaceObjectTag& tag) {
   const Character* character = library_->Find(characterId);
   if (!character) return nullptr;
+  if (character->kind == CharacterKind::Sprite && NestingDepth(*this) >= kMaxClipNesting) {
+    std::fprintf(stderr, "tavlo: sprite %u not placed: clips nest more than %d deep\n", characterId, kMaxClipNesting);
+    return nullptr;
+  }
   // Unnamed clips, buttons and fields get the reference's instance names, a
   // button before the clips its states show.
   std::string instanceName;

@@ -220,4 +220,15 @@ TEST(DisplayList, MalformedPlacementsAreSkipped) {
   EXPECT_NE(run.At(3), nullptr);
 }
 
+TEST(DisplayList, ASpriteThatPlacesItselfStopsNestingAtTheLimit) {
+  Running run(Movie({{SpriteTag(5, {{PlaceTag(1, 5, false, 0, "me")}}), PlaceTag(1, 5, false, 0, "me")}}));
+  int levels = 0;
+  for (MovieClip* c = &run.Root(); c; ++levels) {
+    DisplayObject* child = c->FindByName("me", false);
+    c = child ? child->AsMovieClip() : nullptr;
+  }
+  EXPECT_EQ(levels, 257);  // the root and 256 clips inside it
+  run.player.RunFrame();
+}
+
 }  // namespace
