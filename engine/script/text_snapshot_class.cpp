@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/avm1/function.h"
+#include "engine/avm1/native_twin.h"
 #include "engine/avm1/vm.h"
 #include "engine/display/movie_clip.h"
 #include "engine/display/movie_fonts.h"
@@ -27,7 +28,7 @@ class SnapshotObject final : public avm1::Object {
 };
 
 text::TextSnapshot* Of(Value self) {
-  auto* o = dynamic_cast<SnapshotObject*>(self.AsObject());
+  auto* o = avm1::NativeOf<SnapshotObject>(self);
   return o && o->snapshot ? &*o->snapshot : nullptr;
 }
 
@@ -55,7 +56,7 @@ std::u32string StaticTextOf(MovieClip& clip) {
 avm1::Object* Alloc(Vm& vm, avm1::Object* proto) { return vm.heap().New<SnapshotObject>(proto); }
 
 Value Construct(Vm&, Value self, Args args) {
-  auto* o = dynamic_cast<SnapshotObject*>(self.AsObject());
+  auto* o = avm1::NativeOf<SnapshotObject>(self);
   auto* ref = args.size() > 0 ? dynamic_cast<ClipRef*>(args[0].AsObject()) : nullptr;
   if (o && ref && ref->Clip()) o->snapshot.emplace(StaticTextOf(*ref->Clip()));
   return Value();
