@@ -17,9 +17,9 @@ constexpr double kGradientHalf = 16384.0;  // the gradient square spans -16384..
 // Patterns are built in a smaller space (the half square is 256 units):
 // pixman's fixed-point radial maths overflows with focal points at 16384.
 constexpr double kPatternHalf = 256.0;
-constexpr double kCurveTolerance = 0.1;        // px: how far a curve's chords may stray
-constexpr double kGlyphCurveTolerance = 0.02;  // px: glyph outlines follow their curves closer
-constexpr std::size_t kMorphCacheSize = 32;    // ratios kept per morph shape
+constexpr double kCurveTolerance = 0.1;             // px: how far a curve's chords may stray
+constexpr double kGlyphTolerancePerEm = 1.0 / 480;  // glyph curves: chords within this much of the em
+constexpr std::size_t kMorphCacheSize = 32;         // ratios kept per morph shape
 
 cairo_antialias_t Antialias(Quality q) {
   switch (q) {
@@ -116,15 +116,15 @@ void AddRampStops(cairo_pattern_t* p, cairo_surface_t* ramp) {
   }
 }
 
-// One contour of a path in device space, curves as chords within a tolerance
-// (so that edges fall on the same pixels at every quality).
+// One contour of a path in device space, curves as chords within
+// kCurveTolerance (so that edges fall on the same pixels at every quality).
 struct Polyline {
   std::vector<swf::Point> points;
   bool closed = false;  // strokes: the end joins the start
 };
 
 std::vector<Polyline> ToPolylines(const Path& path, const swf::Matrix& m, const std::vector<bool>* closed = nullptr,
-                                  bool noClose = false, double tolerance = kCurveTolerance) {
+                                  bool noClose = false) {
   std::vector<Polyline> lines;
   std::size_t pi = 0;
   for (PathVerb v : path.verbs) {
@@ -144,7 +144,7 @@ std::vector<Polyline> ToPolylines(const Path& path, const swf::Matrix& m, const 
         const swf::Point c = m.Apply(path.points[pi++]);
         const swf::Point to = m.Apply(path.points[pi++]);
         auto& pts = lines.back().points;
-        for (const swf::Point& p : FlattenQuad(pts.back(), c, to, tolerance)) pts.push_back(p);
+        for (const swf::Point& p : FlattenQuad(pts.back(), c, to, kCurveTolerance)) pts.push_back(p);
         break;
       }
     }
@@ -318,12 +318,15 @@ ShapeHandle CairoRenderer::RegisterMorphShape(const swf::MorphShape& shape, cons
   return {id};
 }
 
-ShapeHandle CairoRenderer::RegisterGlyph(const swf::Shape& glyph) {
+ShapeHandle CairoRenderer::RegisterGlyph(const swf::Shape& glyph, double emSquare) {
   swf::Shape s = glyph;
   s.styles.fills = {swf::FillStyle{}};  // fill style 1: the text colour, given at draw time
   s.styles.lines.clear();
   auto e = std::make_unique<ShapeEntry>();
   e->paths = ConvertShape(s);
+  for (auto& cmd : e->paths.commands) {
+    if (auto* fill = std::get_if<FillPath>(&cmd)) fill->path = FlattenPath(fill->path, emSquare * kGlyphTolerancePerEm);
+  }
   e->glyph = true;
   const std::uint32_t id = ++next_;
   shapes_[id] = std::move(e);
@@ -421,7 +424,7 @@ void CairoRenderer::DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, 
       if (glyphColor) {
         FillPath colored{swf::FillStyle{}, fill->path};
         colored.style.color = *glyphColor;
-        FillPathCmd(colored, paths.nonZeroWinding, {}, toDevice, draw.cxform, true, aligned);
+        FillPathCmd(colored, paths.nonZeroWinding, {}, toDevice, draw.cxform, aligned);
         continue;
       }
       FillPathCmd(*fill, paths.nonZeroWinding, entry.BitmapFor(fill->style.bitmapId), toDevice, draw.cxform);
@@ -445,9 +448,8 @@ void CairoRenderer::FillAliased(const std::vector<Contour>& contours, bool nonZe
 }
 
 void CairoRenderer::FillPathCmd(const FillPath& fill, bool nonZero, BitmapHandle bitmap, const swf::Matrix& toDevice,
-                                const swf::ColorTransform& cx, bool glyph, bool onTwips) {
-  std::vector<Polyline> lines =
-      ToPolylines(fill.path, toDevice, nullptr, false, glyph ? kGlyphCurveTolerance : kCurveTolerance);
+                                const swf::ColorTransform& cx, bool onTwips) {
+  std::vector<Polyline> lines = ToPolylines(fill.path, toDevice);
   if (onTwips) {
     for (Polyline& line : lines) {
       for (swf::Point& p : line.points) p = {std::round(p.x * 20) / 20, std::round(p.y * 20) / 20};

@@ -35,7 +35,7 @@ class CairoRenderer : public TargetRenderer {
 
   ShapeHandle RegisterShape(const swf::Shape& shape, const BitmapResolver& bitmaps) override;
   ShapeHandle RegisterMorphShape(const swf::MorphShape& shape, const BitmapResolver& bitmaps) override;
-  ShapeHandle RegisterGlyph(const swf::Shape& glyph) override;
+  ShapeHandle RegisterGlyph(const swf::Shape& glyph, double emSquare) override;
   BitmapHandle RegisterBitmap(Bitmap bitmap) override;
   void Release(ShapeHandle shape) override;
   void Release(BitmapHandle bitmap) override;
@@ -60,10 +60,9 @@ class CairoRenderer : public TargetRenderer {
   void DrawPaths(const ShapePaths& paths, const ShapeEntry& entry, const DrawParams& draw, const swf::Rgba* glyphColor);
   // Fills the contours with the current source, without anti-aliasing (low quality).
   void FillAliased(const std::vector<Contour>& contours, bool nonZero);
-  // Glyph outlines: curves flattened finer, and with `onTwips` device points
-  // rounded to twentieths of a pixel.
+  // `onTwips`: device points are rounded to twentieths of a pixel.
   void FillPathCmd(const FillPath& fill, bool nonZero, BitmapHandle bitmap, const swf::Matrix& toDevice,
-                   const swf::ColorTransform& cx, bool glyph = false, bool onTwips = false);
+                   const swf::ColorTransform& cx, bool onTwips = false);
   void StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap, const swf::Matrix& matrix,
                      const swf::ColorTransform& cx);
   bool SetFillSource(const swf::FillStyle& style, BitmapHandle bitmap, const swf::Matrix& toDevice,

@@ -56,4 +56,30 @@ std::vector<swf::Point> FlattenQuad(swf::Point p0, swf::Point c, swf::Point p1, 
   return points;
 }
 
+Path FlattenPath(const Path& path, double tolerance) {
+  Path out;
+  std::size_t pi = 0;
+  swf::Point at{};
+  for (PathVerb v : path.verbs) {
+    switch (v) {
+      case PathVerb::Move:
+        at = path.points[pi++];
+        out.MoveTo(at);
+        break;
+      case PathVerb::Line:
+        at = path.points[pi++];
+        out.LineTo(at);
+        break;
+      case PathVerb::Quad: {
+        const swf::Point c = path.points[pi++];
+        const swf::Point to = path.points[pi++];
+        for (const swf::Point& p : FlattenQuad(at, c, to, tolerance)) out.LineTo(p);
+        at = to;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace render

@@ -7,11 +7,15 @@
 // of its chord is that chord.
 #include <vector>
 
+#include "engine/render/shape_paths.h"
 #include "swf/records/geometry.h"
 
 namespace render {
 
 // The end points of the chords from `from` (excluded) to `to` (included).
 std::vector<swf::Point> FlattenQuad(swf::Point from, swf::Point control, swf::Point to, double tolerance);
+
+// The path with every curve replaced by its chords (in the path's own units).
+Path FlattenPath(const Path& path, double tolerance);
 
 }  // namespace render

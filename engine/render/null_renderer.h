@@ -9,7 +9,7 @@ class NullRenderer : public Renderer {
  public:
   ShapeHandle RegisterShape(const swf::Shape&, const BitmapResolver&) override { return {++next_}; }
   ShapeHandle RegisterMorphShape(const swf::MorphShape&, const BitmapResolver&) override { return {++next_}; }
-  ShapeHandle RegisterGlyph(const swf::Shape&) override { return {++next_}; }
+  ShapeHandle RegisterGlyph(const swf::Shape&, double) override { return {++next_}; }
   BitmapHandle RegisterBitmap(Bitmap) override { return {++next_}; }
   void Release(ShapeHandle) override {}
   void Release(BitmapHandle) override {}

@@ -17,7 +17,7 @@ ShapeHandle RecordingRenderer::RegisterMorphShape(const swf::MorphShape& shape, 
   ++shapes_;
   return {Issue(shape.id)};
 }
-ShapeHandle RecordingRenderer::RegisterGlyph(const swf::Shape&) {
+ShapeHandle RecordingRenderer::RegisterGlyph(const swf::Shape&, double) {
   ++shapes_;
   return {Issue(0)};
 }

@@ -34,7 +34,7 @@ class RecordingRenderer : public Renderer {
 
   ShapeHandle RegisterShape(const swf::Shape& shape, const BitmapResolver& bitmaps) override;
   ShapeHandle RegisterMorphShape(const swf::MorphShape& shape, const BitmapResolver& bitmaps) override;
-  ShapeHandle RegisterGlyph(const swf::Shape& glyph) override;
+  ShapeHandle RegisterGlyph(const swf::Shape& glyph, double emSquare) override;
   BitmapHandle RegisterBitmap(Bitmap bitmap) override;
   void Release(ShapeHandle shape) override;
   void Release(BitmapHandle bitmap) override;

@@ -95,8 +95,10 @@ class Renderer {
   virtual ShapeHandle RegisterShape(const swf::Shape& shape, const BitmapResolver& bitmaps) = 0;
   virtual ShapeHandle RegisterMorphShape(const swf::MorphShape& shape, const BitmapResolver& bitmaps) = 0;
   // A font glyph: a shape whose records use fill style 1 and which has no
-  // style arrays; drawn with DrawGlyph in a text colour.
-  virtual ShapeHandle RegisterGlyph(const swf::Shape& glyph) = 0;
+  // style arrays; drawn with DrawGlyph in a text colour. `emSquare` is the
+  // font's em in glyph units: a glyph's curves become chords once, in glyph
+  // space, within 1/480 of it, so a glyph is the same polygon at every size.
+  virtual ShapeHandle RegisterGlyph(const swf::Shape& glyph, double emSquare) = 0;
   virtual BitmapHandle RegisterBitmap(Bitmap bitmap) = 0;
   virtual void Release(ShapeHandle shape) = 0;
   virtual void Release(BitmapHandle bitmap) = 0;

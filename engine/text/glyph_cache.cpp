@@ -25,7 +25,7 @@ render::ShapeHandle GlyphCache::Glyph(const std::shared_ptr<const Font>& font, s
   if (std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) fonts_.push_back(font);
   render::ShapeHandle h;
   if (const swf::Shape* outline = font->Outline(glyph); outline && !outline->records.empty()) {
-    h = renderer_.RegisterGlyph(*outline);
+    h = renderer_.RegisterGlyph(*outline, font->EmSquare());
   }
   glyphs_.emplace(key, h);
   return h;
@@ -41,7 +41,7 @@ render::ShapeHandle GlyphCache::Square() {
   s.records = {start, swf::StraightEdge{n, 0}, swf::StraightEdge{0, n}, swf::StraightEdge{-n, 0},
                swf::StraightEdge{0, -n}};
   s.bounds = {0, n, 0, n};
-  square_ = renderer_.RegisterGlyph(s);
+  square_ = renderer_.RegisterGlyph(s, kSquare);
   return square_;
 }
 

@@ -4,6 +4,9 @@
 // with the Noto Sans override.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/text/device_fonts.h"
 #include "engine/text/edit_text_model.h"
 #include "engine/text/embedded_font.h"
@@ -120,32 +123,63 @@ TEST_F(TextPictures, EditTextEmbeddedGlyphsLandOnWholePixelsInsideTheGutter) {
   EXPECT_EQ(PixelAt(px, 12, row), kInk);
 }
 
-TEST(GlyphPictures, AliasedGlyphCurvesFollowTheirOutline) {
-  // A parabola over a baseline, 160 px wide and 60 px high, drawn without
-  // anti-aliasing: every pixel whose centre is clearly inside is covered and
-  // every other one is not.
+TEST(GlyphPictures, AliasedGlyphCurvesBecomeChordsWithinAFractionOfTheirEm) {
+  // A parabola over a baseline, 160 px wide and 60 px high (glyph units are
+  // twips, drawn 1:1 without anti-aliasing). Its chords stray from the curve
+  // by at most 1/480 of the em, inwards: every pixel whose centre lies outside
+  // is clear, every one further inside than that is covered, and with a
+  // coarse em the curve visibly becomes chords (or, coarser still, nothing).
   constexpr double kX = 20, kBase = 80, kW = 160, kH = 60;
-  swf::Shape glyph =
+  const swf::Shape glyph =
       ShapeBuilder().Fill1(1).MoveTo(0, 0).CurveTo(kW * 10, -kH * 40, kW * 20, 0).LineTo(0, 0).Build(0, 1, {});
-  render::CairoRenderer r(200, 100);
-  const render::ShapeHandle h = r.RegisterGlyph(glyph);
-  render::FrameParams frame;
-  frame.quality = render::Quality::Low;
-  r.BeginFrame(frame);
-  render::DrawParams draw;
-  draw.matrix = swf::Matrix::Translate(kX * 20, kBase * 20);
-  draw.antialiased = false;
-  r.DrawGlyph(h, {0, 0, 0, 255}, draw);
-  r.EndFrame();
-  const PixelSurface px = r.Pixels();
-  for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 200; ++x) {
-      const double cx = x + 0.5, cy = y + 0.5, u = (cx - kX) / kW;
-      const double top = kBase - 4 * kH * u * (1 - u);
-      if (u <= 0 || u >= 1 || std::abs(cy - top) < 0.04 || std::abs(cy - kBase) < 0.04) continue;
-      const bool inside = cy > top && cy < kBase;
-      EXPECT_EQ(PixelAt(px, x, y).r, inside ? 0 : 255) << x << "," << y;
+  auto distanceToOutline = [&](double cx, double cy) {
+    double d = std::abs(cy - kBase);
+    for (int i = 0; i <= 4000; ++i) {
+      const double u = i / 4000.0;
+      d = std::min(d, std::hypot(cx - (kX + kW * u), cy - (kBase - 4 * kH * u * (1 - u))));
     }
+    return d;
+  };
+  const struct {
+    double em;
+    bool chordsVisible, nothingDrawn;
+  } kCases[] = {{1024, false, false}, {96000, true, false}, {1e6, true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.em);
+    const double tolerance = c.em / 480 / 20;  // px
+    render::CairoRenderer r(200, 100);
+    const render::ShapeHandle h = r.RegisterGlyph(glyph, c.em);
+    render::FrameParams frame;
+    frame.quality = render::Quality::Low;
+    r.BeginFrame(frame);
+    render::DrawParams draw;
+    draw.matrix = swf::Matrix::Translate(kX * 20, kBase * 20);
+    draw.antialiased = false;
+    r.DrawGlyph(h, {0, 0, 0, 255}, draw);
+    r.EndFrame();
+    const PixelSurface px = r.Pixels();
+    int ink = 0, uncoveredInside = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const double cx = x + 0.5, cy = y + 0.5, u = (cx - kX) / kW;
+        const bool covered = PixelAt(px, x, y).r == 0;
+        ink += covered;
+        const double d = distanceToOutline(cx, cy);
+        if (d < 0.04) continue;
+        const bool inside = u > 0 && u < 1 && cy > kBase - 4 * kH * u * (1 - u) && cy < kBase;
+        if (!inside) {
+          EXPECT_FALSE(covered) << x << "," << y;
+        } else if (d > tolerance + 0.04) {
+          EXPECT_TRUE(covered) << x << "," << y;
+        } else {
+          uncoveredInside += !covered;
+        }
+      }
+    }
+    if (c.chordsVisible) {
+      EXPECT_GT(uncoveredInside, 0);
+    }
+    EXPECT_EQ(ink == 0, c.nothingDrawn);
   }
 }
 
