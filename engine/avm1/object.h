@@ -128,6 +128,10 @@ class ArrayObject final : public Object {
   std::int32_t length_ = 0;
 };
 
+// `o` when it is an array. Objects made for script classes are ArrayObjects
+// too, and become arrays only through super() into Array.
+inline ArrayObject* AsArray(Object* o) { return o && o->cls_ == Cls::Array ? static_cast<ArrayObject*>(o) : nullptr; }
+
 // The index an array name means ("0", "12"), or -1.
 std::int64_t ArrayIndex(const std::string& s);
 // Whether a name is an integer ("12", "-5", "4294967296") and, if so, the

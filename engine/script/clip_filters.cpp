@@ -210,7 +210,7 @@ Value SetFilters(Vm& vm, Value self, Args args) {
   DisplayObject* d = DisplayOf(self);
   if (!d) return Value();
   std::vector<swf::Filter> list;
-  if (auto* array = dynamic_cast<avm1::ArrayObject*>(args[0].AsObject())) {
+  if (auto* array = avm1::AsArray(args[0].AsObject())) {
     const std::vector<Value> items = array->elems_;
     for (Value item : items) {
       if (const FilterData* data = avm1::filters::Of(item)) {

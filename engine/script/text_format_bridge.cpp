@@ -136,7 +136,7 @@ void ApplyScriptFormat(avm1::Vm& vm, const avm1::TextFormatObject& from, text::T
   if (has(f::kBlockIndent)) to.blockIndent = num(f::kBlockIndent);
   if (has(f::kTabStops)) {
     to.tabStops.clear();
-    if (auto* a = dynamic_cast<avm1::ArrayObject*>(from.v_[f::kTabStops].AsObject())) {
+    if (auto* a = avm1::AsArray(from.v_[f::kTabStops].AsObject())) {
       for (const Value& v : a->elems_) to.tabStops.push_back(avm1::ClampToInt32(vm.ToNumber(v)));
     }
   }

@@ -16,10 +16,7 @@ namespace {
 
 constexpr int kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8, kNumeric = 16;
 
-ArrayObject* ThisArray(Value self) {
-  Object* o = self.AsObject();
-  return o && o->cls_ == Cls::Array ? static_cast<ArrayObject*>(o) : nullptr;
-}
+ArrayObject* ThisArray(Value self) { return AsArray(self.AsObject()); }
 
 Value Arr(ArrayObject* a) { return Value(static_cast<Object*>(a)); }
 

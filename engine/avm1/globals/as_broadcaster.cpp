@@ -11,8 +11,7 @@ namespace {
 ArrayObject* Listeners(Vm& vm, Value self) {
   Object* o = self.AsObject();
   if (!o) return nullptr;
-  Object* l = vm.Get(o, vm.Intern("_listeners")).AsObject();
-  return l && l->cls_ == Cls::Array ? static_cast<ArrayObject*>(l) : nullptr;
+  return AsArray(vm.Get(o, vm.Intern("_listeners")).AsObject());
 }
 
 Value AddListener(Vm& vm, Value self, Args args) {

@@ -38,10 +38,9 @@ Value MenuCopy(Vm& vm, Value self, Args) {
   Object* toBuiltIns = vm.GetMember(copy, vm.Intern("builtInItems")).AsObject();
   if (fromBuiltIns && toBuiltIns)
     for (const char* name : kBuiltIns) vm.Set(toBuiltIns, vm.Intern(name), vm.Get(fromBuiltIns, vm.Intern(name)));
-  Object* items = vm.GetMember(self, vm.Intern("customItems")).AsObject();
-  Object* toList = vm.GetMember(copy, vm.Intern("customItems")).AsObject();
-  auto* toItems = toList && toList->cls_ == Cls::Array ? static_cast<ArrayObject*>(toList) : nullptr;
-  if (auto* from = items && items->cls_ == Cls::Array ? static_cast<ArrayObject*>(items) : nullptr; from && toItems)
+  ArrayObject* from = AsArray(vm.GetMember(self, vm.Intern("customItems")).AsObject());
+  ArrayObject* toItems = AsArray(vm.GetMember(copy, vm.Intern("customItems")).AsObject());
+  if (from && toItems)
     for (Value item : from->elems_) toItems->elems_.push_back(vm.CallMethod(item, vm.Intern("copy"), Args{}));
   return copy;
 }

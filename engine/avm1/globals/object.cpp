@@ -123,7 +123,7 @@ Value AsSetPropFlags(Vm& vm, Value, Args args) {
   std::uint16_t clear = args.size() > 3 ? static_cast<std::uint16_t>(ToInt32(vm.ToNumber(args[3]))) : 0;
   auto change = [&](std::uint16_t& flags) { flags = static_cast<std::uint16_t>((flags & ~clear) | set); };
   auto apply = [&](Property& p) { change(p.flags); };
-  auto* array = o->cls_ == Cls::Array ? static_cast<ArrayObject*>(o) : nullptr;
+  ArrayObject* array = AsArray(o);
   Value names = args[1];
   if (names.IsNull()) {
     for (auto& p : o->props_.All()) apply(p);
