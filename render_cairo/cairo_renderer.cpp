@@ -496,6 +496,25 @@ void CairoRenderer::StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap,
     return;
   }
   cairo_new_path(cr_);
+  if (l.join == swf::JoinStyle::Miter) {
+    // cairo bevels a miter past its limit, where the outline cuts it a little further out.
+    const StrokeStyle style{width, l.startCap, l.endCap, l.join, l.miterLimit, kCurveTolerance};
+    std::vector<Contour> outline;
+    for (const Polyline& line : lines) OutlineStroke(line.points, line.closed, style, outline);
+    for (const Contour& contour : outline) {
+      for (std::size_t i = 0; i < contour.size(); ++i) {
+        if (i == 0) {
+          cairo_move_to(cr_, contour[i].x, contour[i].y);
+        } else {
+          cairo_line_to(cr_, contour[i].x, contour[i].y);
+        }
+      }
+      cairo_close_path(cr_);
+    }
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+    return;
+  }
   AppendPolylines(cr_, lines);
   cairo_set_line_width(cr_, width);
   auto cap = [](swf::CapStyle c) {
@@ -504,18 +523,7 @@ void CairoRenderer::StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap,
                                         : CAIRO_LINE_CAP_ROUND;
   };
   cairo_set_line_cap(cr_, cap(l.startCap));  // cairo has one cap for both ends
-  switch (l.join) {
-    case swf::JoinStyle::Round:
-      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-      break;
-    case swf::JoinStyle::Bevel:
-      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
-      break;
-    case swf::JoinStyle::Miter:
-      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
-      cairo_set_miter_limit(cr_, std::max(1.0, l.miterLimit));
-      break;
-  }
+  cairo_set_line_join(cr_, l.join == swf::JoinStyle::Round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_BEVEL);
   cairo_stroke(cr_);
 }
 

@@ -58,6 +58,9 @@ void EmitCap(swf::Point at, swf::Point outward, swf::CapStyle cap, const StrokeS
   }
 }
 
+// Where a miter past its limit is cut, in multiples of the bevel's distance from the corner.
+constexpr double kMiterCut = 1.5;
+
 void EmitJoin(swf::Point at, swf::Point in, swf::Point outDir, const StrokeStyle& style, std::vector<Contour>& out) {
   const double hw = style.width / 2;
   const double turn = Cross(in, outDir);
@@ -77,11 +80,18 @@ void EmitJoin(swf::Point at, swf::Point in, swf::Point outDir, const StrokeStyle
   const double cosTheta = n1.x * n2.x + n1.y * n2.y;
   if (style.join == swf::JoinStyle::Miter && cosTheta > -1 + 1e-9) {
     const double ratio = std::sqrt(2 / (1 + cosTheta));  // miter length over the half width
-    if (ratio <= std::max(1.0, style.miterLimit)) {
+    // Past its limit the miter is cut square to its bisector, one and a half times as far from the corner as
+    // a bevel would be: a little more than a bevel, as the reference's cut corners are. A cut past the tip
+    // leaves the whole miter.
+    if (ratio <= std::max(1.0, style.miterLimit) || kMiterCut >= ratio * ratio) {
       const swf::Point tip = Add(at, {n1.x + n2.x, n1.y + n2.y}, hw / (1 + cosTheta));
       Emit({at, p1, tip, p2}, out);
       return;
     }
+    const double bevel = hw / ratio;
+    const double along = (kMiterCut - 1) * bevel / std::sqrt(1 - 1 / (ratio * ratio));  // along each outer edge
+    Emit({at, p1, Add(p1, in, along), Add(p2, outDir, -along), p2}, out);
+    return;
   }
   Emit({at, p1, p2}, out);
 }

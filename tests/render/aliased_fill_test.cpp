@@ -144,6 +144,19 @@ TEST(OutlineStroke, CapsAndJoins) {
   const std::vector<swf::Point> corner{{10, 30}, {10, 10}, {30, 10}};
   s.join = swf::JoinStyle::Miter;
   EXPECT_TRUE(covered(corner, false, s, 7.5, 7.5));
+  // Past its limit a miter is cut a little beyond where a bevel would be, short of its tip; at a 45 degree
+  // corner as far as the reference's cut reaches.
+  s.miterLimit = 1;
+  EXPECT_TRUE(covered(corner, false, s, 8.5, 7.5));
+  EXPECT_FALSE(covered(corner, false, s, 7.5, 7.5));
+  render::StrokeStyle thin = s;
+  thin.width = 5;
+  const std::vector<swf::Point> sharp{{30, 20}, {10, 20}, {30, 0}};
+  EXPECT_TRUE(covered(sharp, false, thin, 8.5, 19.5));
+  EXPECT_TRUE(covered(sharp, false, thin, 9.5, 21.5));
+  EXPECT_FALSE(covered(sharp, false, thin, 8.5, 20.5));
+  EXPECT_FALSE(covered(sharp, false, thin, 7.5, 19.5));
+  s.miterLimit = 3;
   s.join = swf::JoinStyle::Bevel;
   EXPECT_FALSE(covered(corner, false, s, 7.5, 7.5));
   EXPECT_TRUE(covered(corner, false, s, 8.5, 9.5));
