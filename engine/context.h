@@ -62,6 +62,10 @@ struct Context {
   std::string deviceFont;         // one family for every device font (empty: the usual mapping)
   std::string clipboard;
   bool quitRequested = false;  // fscommand("quit")
+  // Script limits: what the movie's ScriptLimits tag asks (0 keeps the default), and the
+  // host's cap on how long one action list may run (0: none).
+  std::uint16_t askedCallDepth = 0, askedScriptSeconds = 0;
+  double scriptSecondsCap = 0;
   // Every fscommand a movie gives, for the host to act on (the player's quit and full screen).
   std::function<void(std::string_view command, std::string_view args)> fsCommand;
   // An absolute URL a movie's getURL hands to the desktop: http, https, mailto, or a

@@ -38,6 +38,7 @@ void Exercise(LoadResult movie) {
       if (!contents.empty()) (void)contents.back();
     }
   engine::Player player;
+  player.GetContext().scriptSecondsCap = 1;  // an endless loop ends within a second, whatever the movie asks
   player.SetMovie(r);
   player.Start(0);
   Present(player);

@@ -7,7 +7,7 @@
 
 bool IsIndexedTag(std::uint16_t code) {
   namespace tag = swf::tag;
-  static constexpr std::array<std::uint16_t, 51> kCodes = {
+  static constexpr std::array<std::uint16_t, 52> kCodes = {
       tag::DefineShape,        tag::PlaceObject,       tag::RemoveObject,         tag::DefineBits,
       tag::DefineButton,       tag::JPEGTables,        tag::SetBackgroundColor,   tag::DefineFont,
       tag::DefineText,         tag::DoAction,          tag::DefineFontInfo,       tag::DefineSound,
@@ -20,7 +20,7 @@ bool IsIndexedTag(std::uint16_t code) {
       tag::DefineFontInfo2,    tag::PlaceObject3,      tag::DefineFontAlignZones, tag::DefineFont3,
       tag::DefineScalingGrid,  tag::DefineShape4,      tag::DefineMorphShape2,    tag::DefineBinaryData,
       tag::DefineFontName,     tag::StartSound2,       tag::DefineBitsJPEG4,      tag::DefineFont4,
-      tag::ExportAssets,       tag::ImportAssets,      tag::ImportAssets2,
+      tag::ExportAssets,       tag::ImportAssets,      tag::ImportAssets2,        tag::ScriptLimits,
   };
   return std::find(kCodes.begin(), kCodes.end(), code) != kCodes.end();
 }

@@ -118,6 +118,11 @@ ImportAssetsTag ReadImportAssets(std::uint16_t code, std::span<const std::uint8_
   return imports;
 }
 
+std::optional<ScriptLimitsTag> ReadScriptLimits(std::span<const std::uint8_t> contents) {
+  if (contents.size() < 4) return std::nullopt;
+  return ScriptLimitsTag{U16(contents, 0), U16(contents, 2)};
+}
+
 std::uint16_t DefinedCharacterId(std::span<const std::uint8_t> contents) {
   return contents.size() < 2 ? 0 : U16(contents, 0);
 }

@@ -51,6 +51,13 @@ struct ImportAssetsTag {
 };
 ImportAssetsTag ReadImportAssets(std::uint16_t code, std::span<const std::uint8_t> contents);
 
+// ScriptLimits: the deepest call nesting and the longest run of one action list the movie asks for.
+struct ScriptLimitsTag {
+  std::uint16_t maxRecursionDepth = 0;
+  std::uint16_t scriptTimeoutSeconds = 0;
+};
+std::optional<ScriptLimitsTag> ReadScriptLimits(std::span<const std::uint8_t> contents);
+
 // The character id that opens every Define* tag (0 when the tag is too short).
 std::uint16_t DefinedCharacterId(std::span<const std::uint8_t> contents);
 

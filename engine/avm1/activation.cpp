@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/avm1/interval.h"
 #include "engine/avm1/vm.h"
@@ -28,8 +29,9 @@ void Vm::CheckTime() {
   opsSinceCheck_ = 0;
   auto elapsed = std::chrono::steady_clock::now() - runStart_;
   if (std::chrono::duration<double>(elapsed).count() > limits_.scriptSeconds) {
-    throw ScriptAbort{
-        "Warning: A script has executed for longer than the default timeout period of 15 seconds; it was stopped."};
+    const bool byDefault = limits_.scriptSeconds == Limits{}.scriptSeconds;
+    throw ScriptAbort{"Warning: A script has executed for longer than the " + std::string(byDefault ? "default " : "") +
+                      "timeout period of " + NumberToString(limits_.scriptSeconds) + " seconds; it was stopped."};
   }
   if (stack_.size() > limits_.maxStack) throw ScriptAbort{"Warning: the script stack overflowed; it was stopped."};
   MaybeCollect();

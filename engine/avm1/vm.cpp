@@ -667,7 +667,7 @@ class ArgsCopy {
 Value Vm::Invoke(Value fnv, Value self, Args args, Object* holder, bool allowGc, bool construct) {
   Object* fo = fnv.AsObject();
   if (!fo || !fo->IsFunction()) return Value();
-  if (depth_ >= limits_.maxCallDepth) {
+  if (depth_ >= limits_.maxCallDepth || nativeStack_.NearlyFull()) {
     // The reference stops the movie's scripts without a word in its output.
     std::fputs("avm1: calls nested too deep; the movie's scripts stop\n", stderr);
     throw ScriptAbort{""};

@@ -18,6 +18,7 @@
 #include "engine/avm1/function.h"
 #include "engine/avm1/heap.h"
 #include "engine/avm1/host.h"
+#include "engine/avm1/native_stack.h"
 #include "engine/avm1/object.h"
 #include "engine/avm1/value.h"
 #include "engine/avm1/value_stack.h"
@@ -77,6 +78,8 @@ class Vm {
   Host& host() { return host_; }
   Heap& heap() { return heap_; }
   int version() const { return version_; }
+  const Limits& limits() const { return limits_; }
+  void SetLimits(const Limits& limits) { limits_ = limits; }
   bool CaseSensitive() const { return version_ >= 7; }
   const Atoms& atoms() const { return atoms_; }
   Str* Intern(std::string_view s) { return heap_.Intern(s); }
@@ -281,6 +284,7 @@ class Vm {
   Heap heap_;
   int version_;
   Limits limits_;
+  NativeStack nativeStack_;
   Atoms atoms_{};
   bool realmCaseSensitive_;
   // The realm not current: global object first, then the prototypes in the

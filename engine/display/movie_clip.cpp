@@ -167,6 +167,12 @@ void MovieClip::RunControlTag(std::uint16_t code, std::span<const std::uint8_t> 
         context_.background = static_cast<std::uint32_t>(contents[0] << 16 | contents[1] << 8 | contents[2]);
       }
       break;
+    case tag::ScriptLimits:
+      if (const auto limits = swf::ReadScriptLimits(contents)) {
+        context_.askedCallDepth = limits->maxRecursionDepth;
+        context_.askedScriptSeconds = limits->scriptTimeoutSeconds;
+      }
+      break;
     case tag::JPEGTables:
       if (library_->JpegTables().empty()) library_->SetJpegTables(contents);
       break;

@@ -1,5 +1,6 @@
 #include "engine/script/script_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +65,16 @@ constexpr std::uint32_t kPointerEvents =
 constexpr const char* kPointerHandlers[] = {"onPress",   "onRelease",  "onReleaseOutside", "onRollOver",
                                             "onRollOut", "onDragOver", "onDragOut"};
 
+// The limits scripts run under: what the movie asks, within what the host allows. (Calls also
+// stop where the native stack is nearly full, however deep the movie may nest them.)
+avm1::Limits LimitsFor(const Context& context) {
+  avm1::Limits limits;
+  if (context.askedCallDepth) limits.maxCallDepth = context.askedCallDepth;
+  if (context.askedScriptSeconds) limits.scriptSeconds = context.askedScriptSeconds;
+  if (context.scriptSecondsCap > 0) limits.scriptSeconds = std::min(limits.scriptSeconds, context.scriptSecondsCap);
+  return limits;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Context& context, Stage& stage)
@@ -92,6 +103,10 @@ void ScriptRunner::InstallClasses(avm1::Vm& vm) {
 
 avm1::Vm& ScriptRunner::Machine() {
   avm1::Vm& vm = Created();
+  const avm1::Limits limits = LimitsFor(context_);
+  if (limits.maxCallDepth != vm.limits().maxCallDepth || limits.scriptSeconds != vm.limits().scriptSeconds) {
+    vm.SetLimits(limits);
+  }
   if (!vm.root_) {
     if (MovieClip* root = stage_.Root()) vm.root_ = ObjectFor(*root);
   }

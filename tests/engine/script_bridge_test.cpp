@@ -96,4 +96,46 @@ TEST(ScriptBridge, NumbersFarOutsideTheIntRangeAreHeldAtItsEnds) {
   EXPECT_EQ(run.Take(), "undefined\n2\n");
 }
 
+// A movie whose frame recurses `calls` deep through f, then traces how deep it got.
+ScriptedMovie Recursing(int calls, std::optional<SwfTag> limitsTag) {
+  Asm call;
+  call.Num(0).Str("f").Op(act::CallFunction).Op(act::Pop);
+  Asm f;  // n = n + 1; if (n < calls) f();
+  f.Str("n").Str("n").Op(act::GetVariable).Num(1).Op(act::Add2).Op(act::SetVariable);
+  f.Str("n").Op(act::GetVariable).Num(calls).Op(act::Less2).Op(act::Not);
+  f.Branch(act::If, static_cast<std::int16_t>(call.b.size()));
+  f.b.insert(f.b.end(), call.b.begin(), call.b.end());
+  Asm root;
+  root.Str("n").Num(0).Op(act::SetVariable).Str("f").Function(f).Op(act::SetVariable);
+  root.b.insert(root.b.end(), call.b.begin(), call.b.end());
+  root.Str("n").Op(act::GetVariable).Op(act::Trace);
+  std::vector<SwfTag> frame;
+  if (limitsTag) frame.push_back(*limitsTag);
+  frame.push_back(DoAction(root));
+  return ScriptedMovie({frame});
+}
+
+SwfTag ScriptLimits(std::uint16_t depth, std::uint16_t seconds) {
+  SwfTag t{swf::tag::ScriptLimits, {}, false};
+  PutU16(t.body, depth);
+  PutU16(t.body, seconds);
+  return t;
+}
+
+TEST(ScriptBridge, TheScriptLimitsTagSetsTheCallDepthAndTimeout) {
+  // 256 nested calls by default; the movie may ask for more.
+  EXPECT_EQ(Recursing(250, std::nullopt).Take(), "250\n");
+  EXPECT_EQ(Recursing(280, std::nullopt).Take(), "");
+  EXPECT_EQ(Recursing(280, ScriptLimits(300, 0)).Take(), "280\n");
+  EXPECT_EQ(Recursing(320, ScriptLimits(300, 0)).Take(), "");
+  // Deeper than the native stack holds, calls stop as at the limit.
+  EXPECT_EQ(Recursing(5000, ScriptLimits(60000, 0)).Take(), "");
+  // The timeout it asks for, within the host's cap; 0 keeps the default.
+  ScriptedMovie longer = Recursing(1, ScriptLimits(0, 30));
+  EXPECT_EQ(longer.player.Scripts().Machine().limits().scriptSeconds, 30);
+  EXPECT_EQ(longer.player.Scripts().Machine().limits().maxCallDepth, 256);
+  longer.player.GetContext().scriptSecondsCap = 2;
+  EXPECT_EQ(longer.player.Scripts().Machine().limits().scriptSeconds, 2);
+}
+
 }  // namespace
