@@ -59,9 +59,11 @@ void Vm::Run(const CodePtr& code, Object* target) {
   if (top) runStart_ = std::chrono::steady_clock::now();
   frames_.push_back(&f);
   try {
-    RunFrame(f);
-  } catch (const ScriptThrow& t) {
-    Warn("Uncaught exception, " + ToString(t.value));
+    try {
+      RunFrame(f);
+    } catch (const ScriptThrow& t) {
+      WarnUncaught(t.value);
+    }
   } catch (const ScriptAbort& a) {
     if (!a.warning.empty()) host_.Log(a.warning);
     aborted_ = a.disable;

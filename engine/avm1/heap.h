@@ -80,6 +80,11 @@ class Heap {
   Str* NewStr(std::string s) { return New<Str>(std::move(s)); }
   // The atom for `text` (made on first use).
   Str* Intern(std::string_view text);
+  // The atom for `text` if one exists, else null: then no property anywhere has that name.
+  Str* FindAtom(std::string_view text) const {
+    const auto it = atoms_.find(text);
+    return it == atoms_.end() ? nullptr : it->second;
+  }
   Str* Intern(Str* s) {
     if (s->atom_) return s->atom_;
     s->atom_ = Intern(std::string_view(s->s_));

@@ -745,14 +745,30 @@ void Vm::Warn(std::string_view text) {
   host_.Log(line);
 }
 
+void Vm::WarnUncaught(Value thrown) {
+  // Its text may come from a toString that throws in turn: that value is reported instead,
+  // a few times at most. One that is stopped leaves as any stopped script does.
+  for (int tries = 0; tries < 3; ++tries) {
+    try {
+      Warn("Uncaught exception, " + ToString(thrown));
+      return;
+    } catch (const ScriptThrow& again) {
+      thrown = again.value;
+    }
+  }
+  Warn("Uncaught exception");
+}
+
 Value Vm::CallFromHost(Value fn, Value self, const std::vector<Value>& args) {
   if (aborted_) return Value();
   bool top = frames_.empty() && nativeDepth_ == 0;
   if (top) runStart_ = std::chrono::steady_clock::now();
   try {
-    return CallDirect(fn, self, Args{args.data(), args.size()});
-  } catch (const ScriptThrow& t) {
-    Warn("Uncaught exception, " + ToString(t.value));
+    try {
+      return CallDirect(fn, self, Args{args.data(), args.size()});
+    } catch (const ScriptThrow& t) {
+      WarnUncaught(t.value);
+    }
   } catch (const ScriptAbort& a) {
     if (!a.warning.empty()) host_.Log(a.warning);
     aborted_ = a.disable;

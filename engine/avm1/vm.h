@@ -148,6 +148,8 @@ class Vm {
   Value CallMethod(Value self, Str* name, Args args);
   [[noreturn]] void Throw(Value v) { throw ScriptThrow{v}; }
   void Warn(std::string_view text);
+  // The warning for an exception no script caught.
+  void WarnUncaught(Value thrown);
 
   // Built-in prototypes and constructors.
   Object *objectProto_ = nullptr, *functionProto_ = nullptr, *arrayProto_ = nullptr, *stringProto_ = nullptr,

@@ -80,6 +80,20 @@ TEST(Avm1Array, HolesAreMissingUntilWritten) {
   EXPECT_EQ(s.vm.ToNumber(s.Get(s.New("Array", {Value(-1)}), "length")), -1);
 }
 
+TEST(Avm1Array, HolesReadThroughThePrototypesWithoutMakingNames) {
+  Script s;
+  s.Set(Value(s.vm.arrayProto_), "1", Value(s.vm.NewStr("p")));
+  Value a = s.New("Array");
+  s.Set(a, "length", Value(3));
+  EXPECT_EQ(s.Str(a), "undefined,p,undefined");
+  // Walking a long run of holes makes no name per hole.
+  s.Set(a, "length", Value(200000));
+  const std::size_t cells = s.vm.heap().CellCount();
+  const std::string text = s.Str(s.Call(a, "join", {Value(s.vm.NewStr(""))}));
+  EXPECT_TRUE(text.size() == 199999 * 9 + 1 && text.substr(0, 10) == "undefinedp") << text.substr(0, 40);
+  EXPECT_LT(s.vm.heap().CellCount(), cells + 100);
+}
+
 // sort's flags come from its second argument when one is given; sortOn
 // compares objects by their own stored fields and anything else by itself, and
 // the first field's flags decide whether it gives indices or fails on equals.

@@ -85,6 +85,23 @@ TEST(Avm1Vm, TryCatchFinallyAndUncaughtThrow) {
   EXPECT_EQ(RunList(a), "boom\nfin\nafter\nWarning: Uncaught exception, late\n");
 }
 
+TEST(Avm1Vm, AnUncaughtValueWhoseTextThrowsOrHangsIsStillReported) {
+  // throw {toString: function() { throw "again"; }}
+  Asm throws;
+  throws.Str("again").Op(op::Throw);
+  Asm a;
+  a.Str("toString").Function(throws).Num(1).Op(op::InitObject).Op(op::Throw).Trace("never");
+  EXPECT_EQ(RunList(a), "Warning: Uncaught exception, again\n");
+  // throw {toString: function() { for (;;); }}: stopped by the time limit.
+  Asm hangs;
+  hangs.Branch(op::Jump, -5);
+  Asm b;
+  b.Str("toString").Function(hangs).Num(1).Op(op::InitObject).Op(op::Throw);
+  avm1::Limits limits;
+  limits.scriptSeconds = 0.05;
+  EXPECT_EQ(RunList(b, 8, limits).rfind("Warning: A script has executed", 0), 0u);
+}
+
 TEST(Avm1Vm, PropertyFlagsAndEnumerationOrder) {
   LogHost host;
   avm1::Vm vm(host, 8);

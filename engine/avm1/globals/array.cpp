@@ -25,10 +25,13 @@ constexpr std::int64_t kWalkMax = std::int64_t(1) << 24;
 
 std::int64_t Len(ArrayObject* a) { return std::clamp<std::int64_t>(a->Length(), 0, kWalkMax); }
 
-// Element `i` as a read gives it (a hole reads through the prototypes).
+// Element `i` as a read gives it (a hole reads through the prototypes). A hole whose
+// index no property is named after is undefined without making that name: walking
+// millions of holes must not make millions of names.
 Value At(Vm& vm, ArrayObject* a, std::int64_t i) {
   if (a->Present(static_cast<std::size_t>(i))) return a->elems_[static_cast<std::size_t>(i)];
-  return vm.Get(a, vm.Intern(std::to_string(i)));
+  Str* name = vm.heap().FindAtom(std::to_string(i));
+  return name ? vm.Get(a, name) : Value();
 }
 
 // Dense, without holes or flags, and as long as its storage: the methods may
