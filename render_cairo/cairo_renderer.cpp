@@ -152,17 +152,19 @@ std::vector<Polyline> ToPolylines(const Path& path, const swf::Matrix& m, const 
   return lines;
 }
 
-void AppendPolylines(cairo_t* cr, const std::vector<Polyline>& lines) {
-  for (const Polyline& line : lines) {
-    for (std::size_t i = 0; i < line.points.size(); ++i) {
-      if (i == 0) {
-        cairo_move_to(cr, line.points[i].x, line.points[i].y);
-      } else {
-        cairo_line_to(cr, line.points[i].x, line.points[i].y);
-      }
+void AppendPoints(cairo_t* cr, const std::vector<swf::Point>& points, bool closed) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i == 0) {
+      cairo_move_to(cr, points[i].x, points[i].y);
+    } else {
+      cairo_line_to(cr, points[i].x, points[i].y);
     }
-    if (line.closed) cairo_close_path(cr);
   }
+  if (closed) cairo_close_path(cr);
+}
+
+void AppendPolylines(cairo_t* cr, const std::vector<Polyline>& lines) {
+  for (const Polyline& line : lines) AppendPoints(cr, line.points, line.closed);
 }
 
 double MatrixScale(const swf::Matrix& m) { return std::sqrt((m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d) / 2); }
@@ -488,29 +490,18 @@ void CairoRenderer::StrokePathCmd(const StrokePath& stroke, BitmapHandle bitmap,
     ok = SetFillSource(solid, {}, toDevice, cx);
   }
   if (!ok) return;
-  if (frame_.quality == Quality::Low) {
-    const StrokeStyle style{width, l.startCap, l.endCap, l.join, l.miterLimit, kCurveTolerance};
-    std::vector<Contour> outline;
-    for (const Polyline& line : lines) OutlineStroke(line.points, line.closed, style, outline);
-    FillAliased(outline, true);
-    return;
-  }
   cairo_new_path(cr_);
-  if (l.join == swf::JoinStyle::Miter) {
-    // cairo bevels a miter past its limit, where the outline cuts it a little further out.
+  // Low quality fills the stroke's own outline pixel by pixel; miter joins take that outline at every
+  // quality, since cairo bevels a miter past its limit where the outline cuts it a little further out.
+  if (frame_.quality == Quality::Low || l.join == swf::JoinStyle::Miter) {
     const StrokeStyle style{width, l.startCap, l.endCap, l.join, l.miterLimit, kCurveTolerance};
     std::vector<Contour> outline;
     for (const Polyline& line : lines) OutlineStroke(line.points, line.closed, style, outline);
-    for (const Contour& contour : outline) {
-      for (std::size_t i = 0; i < contour.size(); ++i) {
-        if (i == 0) {
-          cairo_move_to(cr_, contour[i].x, contour[i].y);
-        } else {
-          cairo_line_to(cr_, contour[i].x, contour[i].y);
-        }
-      }
-      cairo_close_path(cr_);
+    if (frame_.quality == Quality::Low) {
+      FillAliased(outline, true);
+      return;
     }
+    for (const Contour& contour : outline) AppendPoints(cr_, contour, true);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr_);
     return;

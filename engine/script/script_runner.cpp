@@ -103,10 +103,7 @@ void ScriptRunner::InstallClasses(avm1::Vm& vm) {
 
 avm1::Vm& ScriptRunner::Machine() {
   avm1::Vm& vm = Created();
-  const avm1::Limits limits = LimitsFor(context_);
-  if (limits.maxCallDepth != vm.limits().maxCallDepth || limits.scriptSeconds != vm.limits().scriptSeconds) {
-    vm.SetLimits(limits);
-  }
+  vm.SetLimits(LimitsFor(context_));  // the movie's ScriptLimits tag may have come since
   if (!vm.root_) {
     if (MovieClip* root = stage_.Root()) vm.root_ = ObjectFor(*root);
   }
